@@ -255,9 +255,16 @@ TEST_F (Engine, SnapFromAnotherThreadNeverLandsInsideABlock)
     auto in = lumo::test::noise (11, 48000, 0.5f);
     std::atomic<bool> done { false };
     std::thread messageThread ([&] {
-        while (! done.load())
+        for (int i = 0; ! done.load(); ++i)
         {
+            set (ParamIds::threshold, i % 2 == 0 ? -30.0f : -10.0f);
             processor.snapEngineToParameters();
+            processor.setV3Enabled (i % 3 == 0);
+            // what the meters and the developer panel read while audio runs
+            juce::ignoreUnused (processor.getMeterUpdateCount(),
+                                processor.getOutputLevelDb (1),
+                                processor.getGainReductionDb (0),
+                                processor.getAutoGainDebugText());
             std::this_thread::yield();
         }
     });
