@@ -1,7 +1,10 @@
 #include "engine/LUMOAudioProcessor.h"
+#include "engine/ParameterIds.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
+
+#include <functional>
 
 namespace
 {
@@ -9,11 +12,18 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int signalSeconds = 10;
 
+void setParameter (LUMOAudioProcessor& processor, const char* id, float realValue)
+{
+    if (auto* parameter = processor.apvts.getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
+}
+
 /** A long stereo signal processed through the whole processor in host-sized blocks, looped. */
-void processorDefaults (benchmark::State& state)
+void processSignal (benchmark::State& state, const std::function<void (LUMOAudioProcessor&)>& configure)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     LUMOAudioProcessor processor;
+    configure (processor);
     processor.prepareToPlay (sampleRate, blockSize);
 
     const auto totalSamples = static_cast<int> (sampleRate) * signalSeconds;
@@ -39,7 +49,18 @@ void processorDefaults (benchmark::State& state)
                                                        benchmark::Counter::kIsIterationInvariantRate
                                                            | benchmark::Counter::kInvert);
 }
+
+void processorDefaults (benchmark::State& state)
+{
+    processSignal (state, [] (LUMOAudioProcessor&) {});
+}
 BENCHMARK (processorDefaults);
+
+void processorAutoRelease (benchmark::State& state)
+{
+    processSignal (state, [] (LUMOAudioProcessor& processor) { setParameter (processor, ParamIds::autoRelease, 1.0f); });
+}
+BENCHMARK (processorAutoRelease);
 } // namespace
 
 BENCHMARK_MAIN();
