@@ -1,10 +1,12 @@
 #pragma once
 
 #include "engine/AnalogDrift.h"
+#include "engine/CompressorEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <memory>
 
 /** The plug-in instance: owns the parameter tree and the audio path and forwards the host's calls to them.
     Constructed on the host's thread; processBlock runs on the audio thread, the accessors on any thread. */
@@ -49,6 +51,7 @@ public:
     std::atomic<bool> isStateA { true };
     std::atomic<bool> uiShortcutsEnabled { true };
     std::atomic<bool> v3Enabled { false };
+    std::unique_ptr<CompressorEngine> engine; // the meters read its published readings
 
 private:
     AnalogDrift drift;
