@@ -1,6 +1,5 @@
 #include "engine/stages/AutoMakeupGain.h"
 
-#include "engine/stages/dsp/StageMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +43,6 @@ void AutoMakeupGain::reset (bool isAutoGainOn) noexcept
     fastHold = 0;
     lastFingerprint = std::numeric_limits<double>::quiet_NaN();
     wasOn = isAutoGainOn;
-    publish();
 }
 
 double AutoMakeupGain::fingerprint (const AutoGainBlock& b) noexcept
@@ -198,28 +196,12 @@ void AutoMakeupGain::processBlock (float* const* channels,
     }
 
     fastHold = std::max (fastHold - numSamples, 0);
-    publish();
 }
 
-void AutoMakeupGain::publish() noexcept
+void AutoMakeupGain::publish (AutoGainReadings& readings) const noexcept
 {
-    for (size_t c = 0; c < 2; ++c)
-    {
-        shownGain[c].store ((float) autoGain[c], std::memory_order_relaxed);
-        shownTarget[c].store (autoGainTarget[c], std::memory_order_relaxed);
-        shownComp[c].store ((float) inputComp[c], std::memory_order_relaxed);
-    }
-    shownFastHold.store (fastHold, std::memory_order_relaxed);
-}
-
-juce::String AutoMakeupGain::getDebugText() const
-{
-    const auto value = [] (const std::atomic<float>& v, int places) {
-        return juce::String (v.load (std::memory_order_relaxed), places);
-    };
-    return "AG dbg\n"
-           "gain L/R "
-           + value (shownGain[0], 3) + " / " + value (shownGain[1], 3) + "\n" + "target L/R " + value (shownTarget[0], 3)
-           + " / " + value (shownTarget[1], 3) + "\n" + "input comp L/R " + value (shownComp[0], 2) + " / "
-           + value (shownComp[1], 2) + " dB\n" + "fast " + juce::String (shownFastHold.load (std::memory_order_relaxed));
+    readings.store ({ (float) autoGain[0], (float) autoGain[1] },
+                    autoGainTarget,
+                    { (float) inputComp[0], (float) inputComp[1] },
+                    fastHold);
 }

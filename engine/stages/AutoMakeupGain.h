@@ -1,9 +1,11 @@
 #pragma once
 
+#include "engine/MeterReadings.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
-#include <atomic>
+#include <limits>
 
 /** What the automatic make-up gain needs to know about one block: the settings as the engine sees them after
     its smoothing, and the compressor's gain reduction summed over the block's samples. */
@@ -22,7 +24,7 @@ struct AutoGainBlock
 };
 
 /** Automatic make-up gain: once per block, over the whole wet block, raises the level by what the compressor is
-    expected to take away and compensates the input gain. Audio thread; the diagnostic text on any thread. */
+    expected to take away and compensates the input gain. Audio thread. */
 class AutoMakeupGain
 {
 public:
@@ -38,7 +40,8 @@ public:
                        int numSamples,
                        const AutoGainBlock& block) noexcept;
 
-    juce::String getDebugText() const;
+    /** Hands the state to the readings behind the diagnostic text. */
+    void publish (AutoGainReadings& readings) const noexcept;
 
     float getGain (int channel) const noexcept { return (float) autoGain[(size_t) channel]; }
     float getTarget (int channel) const noexcept { return autoGainTarget[(size_t) channel]; }
@@ -53,8 +56,6 @@ public:
     static float inputCompensationDb (float averageReductionDb, float inputGainDb, float makeup) noexcept;
 
 private:
-    void publish() noexcept;
-
     static constexpr float minGain = 0.70794578f; // 10^-0.15, -3 dB
     static constexpr float maxGain = 7.9432823f;  // 10^0.9, +18 dB
 
@@ -69,10 +70,6 @@ private:
     double lastFingerprint = std::numeric_limits<double>::quiet_NaN();
     bool wasOn = false;
     std::array<float, 2> compFactor { 1.0f, 1.0f }, compFactorFor { 0.0f, 0.0f }; // cached 10^(comp/20)
-
-    // copies for the diagnostic text, written at the end of each block
-    std::array<std::atomic<float>, 2> shownGain { 1.0f, 1.0f }, shownTarget { 1.0f, 1.0f }, shownComp { 0.0f, 0.0f };
-    std::atomic<int> shownFastHold { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AutoMakeupGain)
 };

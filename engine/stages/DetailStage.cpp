@@ -1,6 +1,7 @@
 #include "engine/stages/DetailStage.h"
 
-#include "engine/stages/dsp/StageMath.h"
+#include "engine/stages/dsp/Decibels.h"
+#include "engine/stages/dsp/OnePole.h"
 
 #include <algorithm>
 
@@ -29,9 +30,9 @@ bool DetailStage::prepareBlock (float releaseTargetMs) noexcept
         return false;
     }
 
-    attackCoeff = stagemath::onePoleCoeff (0.09, sampleRate);
-    releaseCoeff = stagemath::onePoleCoeff (std::max (120.0, 2.5 * (double) releaseTargetMs) / 1000.0, sampleRate);
-    recoveryCoeff = stagemath::onePoleCoeff (0.02, sampleRate);
+    attackCoeff = OnePole::exactCoefficient (sampleRate, 0.09);
+    releaseCoeff = OnePole::exactCoefficient (sampleRate, std::max (120.0, 2.5 * (double) releaseTargetMs) / 1000.0);
+    recoveryCoeff = OnePole::exactCoefficient (sampleRate, 0.02);
     // dB per sample: a lift rises at most 24 dB/s and sinks at 96 dB/s below or 600 dB/s above the threshold
     riseStep = (float) (24.0 / sampleRate);
     fallStepBelow = (float) (96.0 / sampleRate);
@@ -149,6 +150,6 @@ void DetailStage::setGainFromLift (int channel) noexcept
     const auto c = (size_t) channel;
     if (liftDb[c] == gainForLift[c]) // a lift at rest keeps its gain: no power per sample
         return;
-    gain[c] = stagemath::gainFromDb (liftDb[c]);
+    gain[c] = Decibels::toGain (liftDb[c]);
     gainForLift[c] = liftDb[c];
 }

@@ -1,6 +1,6 @@
 #include "engine/stages/Drive.h"
 
-#include "engine/stages/dsp/StageMath.h"
+#include "engine/stages/dsp/DesignLimits.h"
 
 void Drive::prepare (double sampleRate) noexcept
 {
@@ -11,7 +11,7 @@ void Drive::prepare (double sampleRate) noexcept
 
     // A fixed +3 dB bump at 60 Hz gives driven material its weight.
     const auto coefficients = juce::IIRCoefficients::makePeakFilter (
-        rate, stagemath::limitDesignFrequency (60.0, rate), 0.707, std::pow (10.0f, 0.15f));
+        rate, DesignLimits::limitFrequency (60.0, rate), 0.707, std::pow (10.0f, 0.15f));
     for (auto& f : postFilter)
         f.setCoefficients (coefficients);
     reset();

@@ -1,6 +1,6 @@
 #include "engine/stages/InputColour.h"
 
-#include "engine/stages/dsp/StageMath.h"
+#include "engine/stages/dsp/DesignLimits.h"
 
 #include <algorithm>
 
@@ -38,7 +38,7 @@ void InputColour::design (int type) noexcept
     const auto& band = colourBands[(size_t) std::clamp (type, 0, 3)];
     const auto coefficients =
         juce::IIRCoefficients::makePeakFilter (sampleRate,
-                                               stagemath::limitDesignFrequency (band.frequencyHz, sampleRate),
+                                               DesignLimits::limitFrequency (band.frequencyHz, sampleRate),
                                                band.q,
                                                std::pow (10.0f, (float) band.gainDb / 20.0f));
     for (auto& f : colourFilter)

@@ -1,6 +1,7 @@
 #include "engine/stages/ToneEqualiser.h"
 
-#include "engine/stages/dsp/StageMath.h"
+#include "engine/stages/dsp/Decibels.h"
+#include "engine/stages/dsp/DesignLimits.h"
 
 void ToneEqualiser::prepare (double newSampleRate) noexcept
 {
@@ -12,13 +13,13 @@ void ToneEqualiser::prepare (double newSampleRate) noexcept
 
 ToneEqualiser::Design ToneEqualiser::makeDesign (float tiltDb, float clarityDb, float depthDb) const noexcept
 {
-    const auto at = [this] (double hz) { return stagemath::limitDesignFrequency (hz, sampleRate); };
+    const auto at = [this] (double hz) { return DesignLimits::limitFrequency (hz, sampleRate); };
     using C = juce::IIRCoefficients;
     return { {
-        C::makeHighShelf (sampleRate, at (3000.0), 0.5, stagemath::gainFromDb (clarityDb)),
-        C::makeLowShelf (sampleRate, at (110.0), 0.707, stagemath::gainFromDb (depthDb)),
-        C::makeLowShelf (sampleRate, at (550.0), 0.55, stagemath::gainFromDb (-tiltDb / 2.0f)),
-        C::makeHighShelf (sampleRate, at (550.0), 0.55, stagemath::gainFromDb (tiltDb / 2.0f)),
+        C::makeHighShelf (sampleRate, at (3000.0), 0.5, Decibels::toGain (clarityDb)),
+        C::makeLowShelf (sampleRate, at (110.0), 0.707, Decibels::toGain (depthDb)),
+        C::makeLowShelf (sampleRate, at (550.0), 0.55, Decibels::toGain (-tiltDb / 2.0f)),
+        C::makeHighShelf (sampleRate, at (550.0), 0.55, Decibels::toGain (tiltDb / 2.0f)),
     } };
 }
 

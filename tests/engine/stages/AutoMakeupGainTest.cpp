@@ -159,11 +159,21 @@ TEST (AutoMakeupGain, ASettingsChangeMovesTheGainFasterForAWhile)
     EXPECT_LT (covered, 0.7f);
 }
 
-TEST (AutoMakeupGain, DiagnosticTextAtRest)
+TEST (AutoMakeupGain, DiagnosticTextShowsThePublishedState)
 {
     AutoMakeupGain gain;
     gain.prepare (rate, false);
-    EXPECT_EQ (gain.getDebugText(),
+    AutoGainReadings readings;
+    gain.publish (readings);
+    EXPECT_EQ (readings.toDebugText(),
                juce::String ("AG dbg\ngain L/R 1.000 / 1.000\ntarget L/R 1.000 / 1.000\n"
                              "input comp L/R 0.00 / 0.00 dB\nfast 0"));
+
+    auto block = defaults();
+    block.inputGainDb = -6.0f;
+    settle (gain, block, 4.0);
+    gain.publish (readings);
+    EXPECT_EQ (readings.toDebugText(),
+               juce::String ("AG dbg\ngain L/R 1.495 / 1.495\ntarget L/R 1.495 / 1.495\n"
+                             "input comp L/R 6.00 / 6.00 dB\nfast 0"));
 }

@@ -12,24 +12,22 @@ namespace
 {
 constexpr float safeCeilingDb = -0.01f;
 
-/** The processor with every stage of the chain engaged (drive left at 0 so the drift stays out of the way). */
+/** Every stage of the chain engaged, but drive, which brings in random drift. */
+const std::pair<const char*, float> everyStageWithoutDrive[] = {
+    { ParamIds::trafoOn, 1.0f },      { ParamIds::depth, 4.0f },          { ParamIds::tilt, -3.0f },
+    { ParamIds::clarity, 5.0f },      { ParamIds::detail, 6.0f },         { ParamIds::autoGainOn, 1.0f },
+    { ParamIds::autoRelease, 1.0f },  { ParamIds::outputHpf, 40.0f },     { ParamIds::outputLpf, 15000.0f },
+    { ParamIds::safeMode, 2.0f },     { ParamIds::mix, 0.8f },
+};
+
 class FullEngine : public PreparedProcessor
 {
 protected:
-    void engageEveryStage (bool withDrive = true)
+    void engageEveryStage()
     {
-        set (ParamIds::drive, withDrive ? 0.8f : 0.0f);
-        set (ParamIds::trafoOn, 1.0f);
-        set (ParamIds::depth, 4.0f);
-        set (ParamIds::tilt, -3.0f);
-        set (ParamIds::clarity, 5.0f);
-        set (ParamIds::detail, 6.0f);
-        set (ParamIds::autoGainOn, 1.0f);
-        set (ParamIds::autoRelease, 1.0f);
-        set (ParamIds::outputHpf, 40.0f);
-        set (ParamIds::outputLpf, 15000.0f);
-        set (ParamIds::safeMode, 2.0f);
-        set (ParamIds::mix, 0.8f);
+        for (const auto& [id, value] : everyStageWithoutDrive)
+            set (id, value);
+        set (ParamIds::drive, 0.8f);
         processor.setV3Enabled (true);
     }
 
@@ -59,13 +57,22 @@ TEST_F (FullEngine, DefaultsOnAModerateSineStayCloseToUnity)
 
 TEST_F (FullEngine, MonoMatchesTheLeftOfIdenticalStereo)
 {
-    engageEveryStage (false); // drive draws random drift, so it stays off for an exact comparison
-    const auto stereoOut = render (sine (220.0, sampleRate, 48000, 0.7f, 2));
+    // Two fresh processors, prepared after the settings so both start from the same state. Drive stays off:
+    // it draws random drift.
+    LUMOAudioProcessor mono;
+    mono.setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::mono() } });
+    for (auto* target : { &processor, &mono })
+    {
+        for (const auto& [id, value] : everyStageWithoutDrive)
+            if (auto* parameter = target->apvts.getParameter (id))
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        target->setV3Enabled (true);
+        target->prepareToPlay (sampleRate, blockSize);
+    }
 
-    processor.releaseResources();
-    processor.setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::mono() } });
-    processor.prepareToPlay (sampleRate, blockSize);
-    const auto monoOut = render (sine (220.0, sampleRate, 48000, 0.7f, 1));
+    const auto stereoOut = render (sine (220.0, sampleRate, 48000, 0.7f, 2));
+    auto monoOut = sine (220.0, sampleRate, 48000, 0.7f, 1);
+    renderInBlocks (mono, monoOut, blockSize);
 
     ASSERT_EQ (monoOut.getNumChannels(), 1);
     for (int i = 0; i < monoOut.getNumSamples(); ++i)
@@ -74,18 +81,47 @@ TEST_F (FullEngine, MonoMatchesTheLeftOfIdenticalStereo)
 
 TEST_F (FullEngine, BlocksAfterNonFiniteInputAreFiniteAgain)
 {
-    engageEveryStage();
-    render (sine (440.0, sampleRate, 24000, 0.5f));
+    struct Case
+    {
+        const char* name;
+        bool isEveryStage;
+        float badValue;
+    };
+    const Case cases[] = {
+        { "every stage, NaN", true, std::numeric_limits<float>::quiet_NaN() },
+        { "every stage, infinity", true, std::numeric_limits<float>::infinity() },
+        { "RMS detector and output filters, infinity", false, std::numeric_limits<float>::infinity() },
+        { "RMS detector and output filters, NaN", false, -std::numeric_limits<float>::quiet_NaN() },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (c.isEveryStage)
+        {
+            engageEveryStage();
+        }
+        else
+        {
+            set (ParamIds::detectorPeak, 0.0f);
+            set (ParamIds::scHpf, 60.0f);
+            set (ParamIds::trafoOn, 0.0f);
+            set (ParamIds::outputHpf, 40.0f);
+            set (ParamIds::outputLpf, 12000.0f);
+        }
+        processor.prepareToPlay (sampleRate, blockSize);
+        render (sine (440.0, sampleRate, 24000, 0.5f));
 
-    auto bad = sine (440.0, sampleRate, blockSize, 0.5f);
-    bad.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
-    bad.setSample (1, 20, std::numeric_limits<float>::infinity());
-    bad.setSample (0, 30, -std::numeric_limits<float>::infinity());
-    render (bad);
+        auto bad = sine (440.0, sampleRate, blockSize, 0.5f);
+        bad.setSample (0, 10, c.badValue);
+        bad.setSample (1, 20, c.badValue);
+        bad.setSample (0, 30, -c.badValue);
+        // the bad samples enter as silence, so not even this block passes them on to the host
+        EXPECT_TRUE (isFiniteAndNormal (render (bad)));
 
-    const auto after = render (sine (440.0, sampleRate, 4800, 0.5f));
-    EXPECT_TRUE (isFiniteAndNormal (after));
-    EXPECT_GT (rmsDb (after, 0), -20.0f); // still sounding, not silenced
+        const auto after = render (sine (440.0, sampleRate, 4800, 0.5f));
+        EXPECT_TRUE (isFiniteAndNormal (after));
+        EXPECT_GT (rmsDb (after, 0), -20.0f); // still sounding, not silenced
+    }
 }
 
 TEST_F (FullEngine, BypassGivesTheInputExactlyAfterItsCrossfade)
