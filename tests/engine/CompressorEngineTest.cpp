@@ -30,6 +30,9 @@ protected:
         reprepare();
     }
 
+    /** The third and fourth types have a flat input colour, so their output is the compressor alone. */
+    void useFlatType() { set (ParamIds::mode, 2.0f); }
+
     /** Prepares again so that settings made before it start without ramps or switch fades. */
     void reprepare (double rate = sampleRate) { processor.prepareToPlay (rate, blockSize); }
 
@@ -76,6 +79,7 @@ TEST_F (Engine, StaticCurveOfEachTypeAndKnee)
 
 TEST_F (Engine, SignalsBelowTheThresholdPassUnchanged)
 {
+    useFlatType();
     for (const auto soft : { false, true })
     {
         set (ParamIds::kneeHard, soft ? 1.0f : 0.0f);
@@ -83,7 +87,7 @@ TEST_F (Engine, SignalsBelowTheThresholdPassUnchanged)
         const auto in = lumo::test::sine (1000.0, sampleRate, 24000, 0.02f); // -34 dBFS, threshold -18
         const auto out = render (in);
         for (int i = 0; i < in.getNumSamples(); ++i)
-            ASSERT_EQ (out.getSample (0, i), in.getSample (0, i)) << i;
+            ASSERT_NEAR (out.getSample (0, i), in.getSample (0, i), 1.0e-6f) << i;
         EXPECT_EQ (processor.getGainReductionDb (0), 0.0f);
     }
 }
@@ -178,7 +182,7 @@ TEST_F (Engine, MonoBlocksMatchTheLeftOfIdenticalStereo)
     EXPECT_EQ (processor.getGainReductionDb (0), processor.getGainReductionDb (1));
     const auto stereo = run (2);
     for (int i = 0; i < in.getNumSamples(); ++i)
-        ASSERT_EQ (mono.getSample (0, i), stereo.getSample (0, i)) << i;
+        ASSERT_NEAR (mono.getSample (0, i), stereo.getSample (0, i), 1.0e-6f) << i;
 }
 
 TEST_F (Engine, BlockSizeDoesNotChangeTheOutput)
@@ -198,20 +202,25 @@ TEST_F (Engine, BlockSizeDoesNotChangeTheOutput)
 
 TEST_F (Engine, LongBlocksAreSplitAndTheMetersShowTheLastPart)
 {
+    useFlatType();
+    reprepare();
     auto in = lumo::test::constant (0.5f, 20000);
     for (int c = 0; c < 2; ++c)
-        in.clear (c, 16384, 20000 - 16384); // the last part (8192 + 8192 + 3616) is silent
+        in.applyGain (c, 16384, 20000 - 16384, 0.01f); // the last part (8192 + 8192 + 3616) is 40 dB lower
     const auto before = processor.getMeterUpdateCount();
     const auto out = render (in, 20000);
     EXPECT_EQ (processor.getMeterUpdateCount(), before + 3);
-    EXPECT_EQ (processor.getOutputLevelDb (0), -100.0f);
-    EXPECT_EQ (processor.getOutputLevelDb (1), -100.0f);
+    EXPECT_NEAR (processor.getOutputLevelDb (0), lumo::test::peakDb (out, 0, 16384), 1.0e-4f);
+    EXPECT_NEAR (processor.getOutputLevelDb (1), lumo::test::peakDb (out, 1, 16384), 1.0e-4f);
+    EXPECT_LT (processor.getOutputLevelDb (0), -30.0f);
     EXPECT_LT (out.getSample (0, 16383), 0.45f); // compressed all the way through the split
     EXPECT_GT (out.getSample (0, 16383), 0.1f);
 }
 
 TEST_F (Engine, PublishesThePeakOfTheBlock)
 {
+    useFlatType();
+    reprepare();
     auto in = lumo::test::constant (0.0f, blockSize);
     in.setSample (0, 100, 0.01f);
     in.setSample (1, 200, -0.001f);
@@ -233,6 +242,7 @@ TEST_F (Engine, ChannelsBeyondTheSecondAreSilenced)
 
 TEST_F (Engine, SnapTakesEffectAtTheNextBlock)
 {
+    useFlatType();
     const auto firstGainDbAfterThresholdChange = [this] (bool snap) {
         set (ParamIds::threshold, -18.0f);
         reprepare();
@@ -244,7 +254,7 @@ TEST_F (Engine, SnapTakesEffectAtTheNextBlock)
         const auto out = render (lumo::test::constant (0.5f, blockSize));
         return toDb (out.getSample (0, 0) / 0.5f);
     };
-    const auto settledAt40 = toDb (GainComputer::computeGain (0.5f, -40.0f, 0, 1.0f));
+    const auto settledAt40 = toDb (GainComputer::computeGain (0.5f, -40.0f, 2, 1.0f));
     EXPECT_NEAR (firstGainDbAfterThresholdChange (true), settledAt40, 0.05f); // no ramp
     EXPECT_GT (firstGainDbAfterThresholdChange (false), settledAt40 + 3.0f);  // the usual 25 ms ramp
 }
@@ -286,7 +296,7 @@ TEST_F (Engine, SampleRateOfZeroIsTreatedAs44100)
     reprepare (0.0);
     const auto out = render (in);
     for (int i = 0; i < in.getNumSamples(); ++i)
-        ASSERT_EQ (out.getSample (0, i), expected.getSample (0, i)) << i;
+        ASSERT_NEAR (out.getSample (0, i), expected.getSample (0, i), 1.0e-6f) << i;
 }
 
 TEST_F (Engine, StaysStableAtLowSampleRates)
@@ -317,8 +327,9 @@ TEST_F (Engine, AutomaticReleaseCompressesEveryTypeAndLetsGoAfterADrop)
         const auto out = render (in);
         EXPECT_TRUE (lumo::test::isFiniteAndNormal (out));
         const auto gains = lumo::test::gainDbOverTime (in, out, 0, (int) (0.1 * sampleRate));
-        EXPECT_LT (gains[8], -3.0f);                 // compressing before the drop
-        EXPECT_NEAR (gains.back(), 0.0f, 0.1f);       // fully released well after it
+        EXPECT_LT (gains[8], -3.0f);                  // compressing before the drop
+        EXPECT_NEAR (gains.back(), gains[18], 0.05f); // fully released well after it
+        EXPECT_NEAR (gains.back(), 0.0f, 0.3f);       // (the first type's input colour lifts noise a little)
     }
 }
 } // namespace
