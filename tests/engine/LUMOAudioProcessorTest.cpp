@@ -1,0 +1,78 @@
+#include "engine/ParameterIds.h"
+#include "tests/support/PreparedProcessor.h"
+#include "tests/support/Signals.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using lumo::test::PreparedProcessor;
+
+using Processor = PreparedProcessor;
+
+TEST_F (Processor, ReportsItsIdentity)
+{
+    EXPECT_EQ (processor.getName(), "LUMO");
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (processor.getLatencySamples(), 0);
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor.getMainBusNumInputChannels(), 2);
+}
+
+TEST_F (Processor, AcceptsOnlyMatchingMonoOrStereoLayouts)
+{
+    using Set = juce::AudioChannelSet;
+    const std::tuple<Set, Set, bool> cases[] = {
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::mono(), true },
+        { Set::mono(), Set::stereo(), false },
+        { Set::stereo(), Set::mono(), false },
+        { Set::create5point1(), Set::create5point1(), false },
+        { Set::disabled(), Set::stereo(), false },
+        { Set::stereo(), Set::disabled(), false },
+    };
+    for (const auto& [input, output, accepted] : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (input);
+        layout.outputBuses.add (output);
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), accepted)
+            << input.getDescription() << " -> " << output.getDescription();
+    }
+}
+
+TEST_F (Processor, StartsWithTheCurrentFilterValuesMarked)
+{
+    EXPECT_EQ (static_cast<int> (processor.apvts.state.getProperty ("filterOffSentinelsVersion")), 1);
+    EXPECT_EQ (processor.apvts.state.getType().toString(), "PARAMETERS_LUMO");
+    EXPECT_TRUE (processor.isStateA.load());
+    EXPECT_TRUE (processor.uiShortcutsEnabled.load());
+}
+
+TEST_F (Processor, ProcessesOutOfRangeDriveAndDualMonoValuesWithoutHarm)
+{
+    // Raw values outside the ranges reach the drift stage clamped.
+    processor.apvts.getRawParameterValue (ParamIds::drive)->store (1.7f);
+    processor.apvts.getRawParameterValue (ParamIds::dualMono)->store (0.5f);
+    auto out = render (lumo::test::sine (1000.0, sampleRate, 4096));
+    EXPECT_TRUE (lumo::test::isFiniteAndNormal (out));
+    processor.apvts.getRawParameterValue (ParamIds::drive)->store (-0.2f);
+    out = render (lumo::test::sine (1000.0, sampleRate, 4096));
+    EXPECT_TRUE (lumo::test::isFiniteAndNormal (out));
+}
+
+TEST_F (Processor, HandsTheDeveloperSwitchOver)
+{
+    EXPECT_FALSE (processor.isV3Enabled());
+    processor.setV3Enabled (true);
+    EXPECT_TRUE (processor.isV3Enabled());
+    EXPECT_TRUE (processor.v3Enabled.load());
+}
+} // namespace
