@@ -2,6 +2,7 @@
 
 #include "engine/ParameterIds.h"
 #include "engine/ParameterLayout.h"
+#include "state/PresetManager.h" // the processor owns the preset store: the one engine file that names state/
 
 namespace
 {
@@ -15,6 +16,7 @@ LUMOAudioProcessor::LUMOAudioProcessor()
       apvts (*this, nullptr, "PARAMETERS_LUMO", createParameterLayout())
 {
     apvts.state.setProperty ("filterOffSentinelsVersion", 1, nullptr);
+    presetManager = std::make_unique<PresetManager> (apvts, "LUMO"); // folders and factory presets, synchronously
     dualMonoValue = apvts.getRawParameterValue (ParamIds::dualMono);
     driveValue = apvts.getRawParameterValue (ParamIds::drive);
 

@@ -8,6 +8,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <memory>
+
+class PresetManager;
 
 /** The plug-in instance: owns the parameter tree and the audio path and forwards the host's calls to them.
     Constructed on the host's thread; processBlock runs on the audio thread, the accessors on any thread. */
@@ -85,6 +88,7 @@ public:
     juce::AudioProcessorValueTreeState apvts;
     std::atomic<bool> isStateA { true };
     std::atomic<bool> uiShortcutsEnabled { true };
+    std::unique_ptr<PresetManager> presetManager; // the preset store, for the editor and the slots
     std::atomic<bool> v3Enabled { false };
 
 private:
