@@ -17,6 +17,9 @@ LUMOAudioProcessor::LUMOAudioProcessor()
 {
     apvts.state.setProperty ("filterOffSentinelsVersion", 1, nullptr);
     presetManager = std::make_unique<PresetManager> (apvts, "LUMO"); // folders and factory presets, synchronously
+    slots.setPresetResolver ([this] (const juce::String& reference) {
+        return presetManager->resolvePresetFile (reference);
+    });
     dualMonoValue = apvts.getRawParameterValue (ParamIds::dualMono);
     driveValue = apvts.getRawParameterValue (ParamIds::drive);
 
