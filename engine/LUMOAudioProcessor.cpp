@@ -28,6 +28,8 @@ LUMOAudioProcessor::LUMOAudioProcessor()
         if (apvts.getParameter (id) != nullptr)
             apvts.addParameterListener (id, this);
 
+    // the engine binds every parameter's raw value, so it comes after the tree and its listeners
+    engine = std::make_unique<CompressorEngine> (apvts);
     slots.setSnapEngine ([this] { snapEngineToParameters(); });
 
     // both slots start as identical copies of the defaults, slot A live
@@ -45,6 +47,8 @@ LUMOAudioProcessor::~LUMOAudioProcessor()
     for (const auto& id : changeTracker.getTrackedParameterIds())
         if (id.isNotEmpty())
             apvts.removeParameterListener (id, this);
+    engine.reset();
+    presetManager.reset();
 }
 
 const juce::String LUMOAudioProcessor::getName() const
@@ -54,14 +58,19 @@ const juce::String LUMOAudioProcessor::getName() const
 
 void LUMOAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    if (engine != nullptr)
+        engine->prepare (sampleRate, samplesPerBlock);
     drift.prepare (sampleRate, samplesPerBlock);
 }
 
 void LUMOAudioProcessor::releaseResources()
 {
+    // one last change that reads as silence, so the meters fall quiet
+    if (engine != nullptr)
+        engine->readings.publishSilence();
 }
 
-void LUMOAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void LUMOAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -69,7 +78,13 @@ void LUMOAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     const auto drive = driveValue != nullptr ? juce::jlimit (0.0f, 1.0f, driveValue->load (std::memory_order_relaxed))
                                              : 0.0f;
     const auto snapshot = drift.nextSnapshot (dualMono, drive);
-    juce::ignoreUnused (snapshot, buffer);
+
+    if (engine != nullptr)
+    {
+        engine->driftSnapshot = snapshot;
+        engine->v3Enabled.store (v3Enabled.load (std::memory_order_relaxed), std::memory_order_relaxed);
+        engine->process (buffer, midi);
+    }
 }
 
 double LUMOAudioProcessor::getTailLengthSeconds() const
@@ -150,26 +165,31 @@ void LUMOAudioProcessor::parameterChanged (const juce::String& parameterID, floa
 
 int LUMOAudioProcessor::getMeterUpdateCount() const noexcept
 {
-    return 0;
+    // acquire: pairs with the engine's release increment, so the readings loaded after it belong to it
+    return engine != nullptr ? engine->readings.meterUpdateCount.load (std::memory_order_acquire) : 0;
 }
 
-float LUMOAudioProcessor::getOutputLevelDb (int) const noexcept
+float LUMOAudioProcessor::getOutputLevelDb (int channel) const noexcept
 {
-    return silentLevelDb;
+    return engine != nullptr ? engine->readings.outputLevelDb[channel == 0 ? 0 : 1].load (std::memory_order_relaxed)
+                             : silentLevelDb;
 }
 
-float LUMOAudioProcessor::getGainReductionDb (int) const noexcept
+float LUMOAudioProcessor::getGainReductionDb (int channel) const noexcept
 {
-    return 0.0f;
+    return engine != nullptr ? engine->readings.gainReductionDb[channel == 0 ? 0 : 1].load (std::memory_order_relaxed)
+                             : 0.0f;
 }
 
 void LUMOAudioProcessor::snapEngineToParameters()
 {
+    if (engine != nullptr)
+        engine->snapToParameters();
 }
 
 juce::String LUMOAudioProcessor::getAutoGainDebugText() const
 {
-    return "AG dbg\nnot ready";
+    return engine != nullptr ? engine->getAutoGainDebugText() : juce::String ("AG dbg\nnot ready");
 }
 
 bool LUMOAudioProcessor::isV3Enabled() const noexcept
@@ -180,6 +200,8 @@ bool LUMOAudioProcessor::isV3Enabled() const noexcept
 void LUMOAudioProcessor::setV3Enabled (bool shouldBeEnabled) noexcept
 {
     v3Enabled.store (shouldBeEnabled);
+    if (engine != nullptr)
+        engine->v3Enabled.store (shouldBeEnabled, std::memory_order_relaxed);
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/AnalogDrift.h"
+#include "engine/CompressorEngine.h"
 #include "state/AbSlots.h"
 #include "state/ChangeTracker.h"
 #include "state/SavedState.h"
@@ -90,6 +91,7 @@ public:
     std::atomic<bool> uiShortcutsEnabled { true };
     std::unique_ptr<PresetManager> presetManager; // the preset store, for the editor and the slots
     std::atomic<bool> v3Enabled { false };
+    std::unique_ptr<CompressorEngine> engine; // the meters read its published readings
 
 private:
     ChangeTracker changeTracker { apvts };
