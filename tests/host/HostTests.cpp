@@ -215,7 +215,7 @@ TEST_F (HostedLumo, TypedTextsOfCustomParametersComeBackAsTheirValues)
 //==============================================================================
 // Until the engine processes audio the plug-in must hand every sample back untouched. When it does, this
 // turns into the check that whatever comes out is finite and free of subnormal numbers.
-constexpr bool engineProcessesAudio = false;
+constexpr bool engineProcessesAudio = true;
 
 void expectSoundOutput (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out)
 {
