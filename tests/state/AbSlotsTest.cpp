@@ -1,8 +1,10 @@
 #include "state/AbSlots.h"
 
 #include "engine/ParameterIds.h"
+#include "state/PresetManager.h"
 #include "tests/state/StateHelpers.h"
 #include "tests/support/PreparedProcessor.h"
+#include "tests/support/ScopedHome.h"
 
 #include <gtest/gtest.h>
 
@@ -232,5 +234,36 @@ TEST_F (AbSlotOperations, TheLiveSlotsStateIncludesAKnobMoveAtOnce)
     juce::MemoryBlock blob;
     processor.captureLiveState (blob);
     EXPECT_FLOAT_EQ (paramInBlob (blob, ParamIds::threshold), -12.5f);
+}
+
+TEST (AbSlots, SlotInfoKeepsANameOnlyWhenItsPresetFileExists)
+{
+    lumo::test::ScopedHome home; // the factory preset is deleted below
+    juce::ScopedJuceInitialiser_GUI juce;
+    LUMOAudioProcessor processor;
+    auto& presets = *processor.presetManager;
+    ASSERT_TRUE (presets.getUserFolder().getChildFile ("Mine.zol").replaceWithText ("<PARAMETERS_LUMO/>"));
+
+    struct NameCase
+    {
+        const char* given;
+        const char* stored;
+    };
+    const NameCase cases[] = {
+        { "User/Mine", "User/Mine" },
+        { "User/Missing", "Factory/Default" },
+        { "User/../Factory/Default", "Factory/Default" }, // refused by the store, not followed
+        { " Mine ", "Mine" },                             // trimmed; a bare name of an existing user preset stays
+        { "Other", "Factory/Default" },
+    };
+    for (const auto& c : cases)
+    {
+        processor.setSlotInfo (1, c.given, false, false, {});
+        EXPECT_EQ (processor.getSlotPresetName (1), c.stored) << c.given;
+    }
+
+    ASSERT_TRUE (presets.resolvePresetFile ("Factory/Default").deleteFile());
+    processor.setSlotInfo (1, "User/Missing", false, false, {});
+    EXPECT_EQ (processor.getSlotPresetName (1), "Default");
 }
 } // namespace
