@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 using lumo::test::hasParamNode;
@@ -84,8 +86,14 @@ TEST_F (AbSlotOperations, TheFirstVisitOfSlotBStartsFromTheDefaultsWithACleanBas
 
 TEST_F (AbSlotOperations, SwitchingBackAndForthKeepsEachSlotsValuesButNeverMovesTheBypass)
 {
-    set (ParamIds::threshold, -30.0f);
-    set (ParamIds::mix, 0.5f);
+    // every slot parameter away from its default, so a value left behind by the switch shows
+    std::map<juce::String, float> slotA;
+    for (const auto* id : ParamIds::tracked)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->getDefaultValue() > 0.5f ? 0.3f : 0.7f);
+        slotA[id] = realValue (processor, id);
+    }
     set (ParamIds::bypassOn, 1.0f);
 
     processor.switchToSlotB();
@@ -96,8 +104,8 @@ TEST_F (AbSlotOperations, SwitchingBackAndForthKeepsEachSlotsValuesButNeverMoves
 
     processor.switchToSlotA();
     EXPECT_TRUE (processor.isStateA.load());
-    EXPECT_FLOAT_EQ (realValue (processor, ParamIds::threshold), -30.0f);
-    EXPECT_FLOAT_EQ (realValue (processor, ParamIds::mix), 0.5f);
+    for (const auto& [id, value] : slotA)
+        EXPECT_EQ (realValue (processor, id.toRawUTF8()), value) << id;
     EXPECT_FLOAT_EQ (realValue (processor, ParamIds::bypassOn), 0.0f);
     EXPECT_FALSE (hasParamNode (readTreeFromBlock (slotBlob (processor, 1)), ParamIds::bypassOn));
 
