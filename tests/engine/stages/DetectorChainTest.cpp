@@ -53,8 +53,7 @@ BlockParameters quietThreshold (float releaseMs)
     return p;
 }
 
-template <typename T>
-int samplesUntil (const std::vector<T>& values, int from, const std::function<bool (T)>& reached)
+template <typename T> int samplesUntil (const std::vector<T>& values, int from, const std::function<bool (T)>& reached)
 {
     for (auto i = (size_t) from; i < values.size(); ++i)
         if (reached (values[i]))
@@ -110,7 +109,7 @@ TEST (DetectorChain, AttackIsFasterForPeakDetectionAndTheFastTypes)
     const auto fastPeak = timeToReach (0, true);
     EXPECT_GT (fastPeak, 0.5);
     EXPECT_LT (fastPeak, 10.0);
-    EXPECT_GT (timeToReach (0, false), fastPeak);     // RMS detection is slower
+    EXPECT_GT (timeToReach (0, false), fastPeak);      // RMS detection is slower
     EXPECT_GT (timeToReach (3, true), 2.0 * fastPeak); // the last type keeps a 30 ms attack
 }
 
@@ -123,15 +122,14 @@ TEST (DetectorChain, AutomaticReleaseHoldsThenReleasesInStages)
 
     // a slowly rising level keeps the envelope attacking up to the drop
     const auto drop = 40 * blockSize;
-    const auto envelopeDb = rig.run (
-        [=] (int i) { return i < drop ? 0.4f + 0.1f * (float) i / (float) drop : 0.0f; }, drop + (int) (0.5 * rate));
+    const auto envelopeDb = rig.run ([=] (int i) { return i < drop ? 0.4f + 0.1f * (float) i / (float) drop : 0.0f; },
+                                     drop + (int) (0.5 * rate));
 
     auto lastAttack = drop;
     while (envelopeDb[(size_t) lastAttack + 1] > envelopeDb[(size_t) lastAttack])
         ++lastAttack;
-    const auto held = samplesUntil<float> (envelopeDb, lastAttack + 1, [&] (float db) {
-        return db != envelopeDb[(size_t) lastAttack + 1];
-    });
+    const auto held = samplesUntil<float> (
+        envelopeDb, lastAttack + 1, [&] (float db) { return db != envelopeDb[(size_t) lastAttack + 1]; });
     const auto hold = rig.holds[(size_t) lastAttack];
     EXPECT_GT (hold, 0);
     EXPECT_EQ (held, hold + std::max (hold / 8, 1)); // both holds before the release starts
