@@ -2,6 +2,7 @@
 
 #include "engine/ParameterIds.h"
 #include "engine/ParameterLayout.h"
+#include "state/PresetManager.h" // the processor owns the preset store: the one engine file that names state/
 
 namespace
 {
@@ -15,14 +16,40 @@ LUMOAudioProcessor::LUMOAudioProcessor()
       apvts (*this, nullptr, "PARAMETERS_LUMO", createParameterLayout())
 {
     apvts.state.setProperty ("filterOffSentinelsVersion", 1, nullptr);
+    presetManager = std::make_unique<PresetManager> (apvts, "LUMO"); // folders and factory presets, synchronously
+    slots.setPresetResolver ([this] (const juce::String& reference) {
+        return presetManager->resolvePresetFile (reference);
+    });
     dualMonoValue = apvts.getRawParameterValue (ParamIds::dualMono);
     driveValue = apvts.getRawParameterValue (ParamIds::drive);
 
+    changeTracker.bindTrackedParameters();
+    for (const auto& id : changeTracker.getTrackedParameterIds())
+        if (apvts.getParameter (id) != nullptr)
+            apvts.addParameterListener (id, this);
+
     // the engine binds every parameter's raw value, so it comes after the tree and its listeners
     engine = std::make_unique<CompressorEngine> (apvts);
+    slots.setSnapEngine ([this] { snapEngineToParameters(); });
+
+    // both slots start as identical copies of the defaults, slot A live
+    for (const auto slot : { 0, 1 })
+    {
+        juce::MemoryBlock blob;
+        captureLiveState (blob);
+        slots.storeSlotBlob (slot, std::move (blob));
+    }
+    apvts.state.setProperty ("isStateA", true, nullptr);
 }
 
-LUMOAudioProcessor::~LUMOAudioProcessor() = default;
+LUMOAudioProcessor::~LUMOAudioProcessor()
+{
+    for (const auto& id : changeTracker.getTrackedParameterIds())
+        if (id.isNotEmpty())
+            apvts.removeParameterListener (id, this);
+    engine.reset();
+    presetManager.reset();
+}
 
 const juce::String LUMOAudioProcessor::getName() const
 {
@@ -113,12 +140,14 @@ void LUMOAudioProcessor::changeProgramName (int, const juce::String&)
 {
 }
 
-void LUMOAudioProcessor::getStateInformation (juce::MemoryBlock&)
+void LUMOAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    savedState.write (destData);
 }
 
-void LUMOAudioProcessor::setStateInformation (const void*, int)
+void LUMOAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    savedState.restore (data, sizeInBytes);
 }
 
 bool LUMOAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -129,8 +158,9 @@ bool LUMOAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
     return layouts.getMainInputChannelSet() == output;
 }
 
-void LUMOAudioProcessor::parameterChanged (const juce::String&, float)
+void LUMOAudioProcessor::parameterChanged (const juce::String& parameterID, float)
 {
+    changeTracker.parameterChanged (parameterID, isStateA.load() ? 0 : 1);
 }
 
 int LUMOAudioProcessor::getMeterUpdateCount() const noexcept
@@ -172,6 +202,147 @@ void LUMOAudioProcessor::setV3Enabled (bool shouldBeEnabled) noexcept
     v3Enabled.store (shouldBeEnabled);
     if (engine != nullptr)
         engine->v3Enabled.store (shouldBeEnabled, std::memory_order_relaxed);
+}
+
+//==============================================================================
+void LUMOAudioProcessor::captureLiveState (juce::MemoryBlock& out)
+{
+    slots.captureLiveState (out);
+}
+
+bool LUMOAudioProcessor::applyStateToLive (const juce::MemoryBlock& blob)
+{
+    return slots.applyStateToLive (blob);
+}
+
+bool LUMOAudioProcessor::isValidStateBlob (const juce::MemoryBlock& blob) const
+{
+    return slots.isValidStateBlob (blob);
+}
+
+bool LUMOAudioProcessor::getSlotState (int slot, juce::MemoryBlock& out)
+{
+    return slots.getSlotState (slot, out);
+}
+
+bool LUMOAudioProcessor::loadSlotState (int slot, const juce::MemoryBlock& blob)
+{
+    return slots.loadSlotState (slot, blob);
+}
+
+void LUMOAudioProcessor::switchToSlotA()
+{
+    slots.switchToSlotA();
+}
+
+void LUMOAudioProcessor::switchToSlotB()
+{
+    slots.switchToSlotB();
+}
+
+bool LUMOAudioProcessor::copySlot (int from, int to)
+{
+    return slots.copySlot (from, to);
+}
+
+bool LUMOAudioProcessor::resetSlotToDefaults (int slot)
+{
+    return slots.resetSlotToDefaults (slot);
+}
+
+void LUMOAudioProcessor::setSlotInfo (int slot,
+                                      const juce::String& presetName,
+                                      bool dirty,
+                                      bool hasBase,
+                                      const std::vector<float>& baseValues)
+{
+    slots.setSlotInfo (slot, presetName, dirty, hasBase, baseValues);
+}
+
+void LUMOAudioProcessor::getSlotBaseValues (int slot, std::vector<float>& out) const
+{
+    changeTracker.getSlotBaseValues (slot, out);
+}
+
+juce::String LUMOAudioProcessor::getSlotPresetName (int slot) const
+{
+    return slots.getSlotPresetName (slot);
+}
+
+void LUMOAudioProcessor::setSlotPresetName (int slot, const juce::String& name)
+{
+    slots.setSlotPresetName (slot, name);
+}
+
+bool LUMOAudioProcessor::isSlotDirty (int slot) const noexcept
+{
+    return changeTracker.isSlotDirty (slot);
+}
+
+void LUMOAudioProcessor::setSlotDirty (int slot, bool dirty) noexcept
+{
+    changeTracker.setSlotDirty (slot, dirty);
+}
+
+//==============================================================================
+void LUMOAudioProcessor::updateSlotDirty (int slot) noexcept
+{
+    changeTracker.updateSlotDirty (slot);
+}
+
+// The base writers take the slot operations' lock, so a host save never sees a base half replaced.
+void LUMOAudioProcessor::ensureSlotBase (int slot)
+{
+    const std::lock_guard<std::recursive_mutex> operation (slots.getOperationMutex());
+    changeTracker.ensureSlotBase (slot);
+}
+
+void LUMOAudioProcessor::captureSlotBase (int slot)
+{
+    const std::lock_guard<std::recursive_mutex> operation (slots.getOperationMutex());
+    changeTracker.captureSlotBase (slot);
+}
+
+void LUMOAudioProcessor::parseBaseString (int slot, const juce::String& text)
+{
+    const std::lock_guard<std::recursive_mutex> operation (slots.getOperationMutex());
+    changeTracker.parseBaseString (slot, text);
+}
+
+void LUMOAudioProcessor::setSlotBaseString (int slot, const juce::String& text)
+{
+    const std::lock_guard<std::recursive_mutex> operation (slots.getOperationMutex());
+    changeTracker.setSlotBaseString (slot, text);
+}
+
+juce::String LUMOAudioProcessor::getSlotBaseString (int slot) const
+{
+    return changeTracker.getSlotBaseString (slot);
+}
+
+float LUMOAudioProcessor::getSlotBaseValue (int slot, int index) const noexcept
+{
+    return changeTracker.getSlotBaseValue (slot, index);
+}
+
+bool LUMOAudioProcessor::hasSlotBase (int slot) const noexcept
+{
+    return changeTracker.hasSlotBase (slot);
+}
+
+void LUMOAudioProcessor::suppressDirtyChecks() noexcept
+{
+    changeTracker.suppressDirtyChecks();
+}
+
+bool LUMOAudioProcessor::isDirtySuppressed() const noexcept
+{
+    return changeTracker.isDirtySuppressed();
+}
+
+void LUMOAudioProcessor::clearDirtySuppression() noexcept
+{
+    changeTracker.clearDirtySuppression();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace lumo::host
+{
+
+/** The built bundle this build was configured with, or an empty File when none was compiled in. */
+juce::File builtBundle();
+
+/** Loads LUMO.vst3 through JUCE's VST3 hosting, as a DAW would; every call on the message thread. */
+class PluginHost
+{
+public:
+    PluginHost();
+
+    /** Scans the bundle; false with a reason when it holds no VST3 class. */
+    bool scan (const juce::File& bundle, juce::String& error);
+
+    /** What the scan found (valid after a successful scan). */
+    const juce::PluginDescription& description() const noexcept { return pluginDescription; }
+
+    /** A fresh, inactive instance; nullptr with a reason when the bundle refuses to instantiate. */
+    std::unique_ptr<juce::AudioPluginInstance> createInstance (double sampleRate, int blockSize, juce::String& error);
+
+private:
+    juce::VST3PluginFormat format;
+    juce::PluginDescription pluginDescription;
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginHost)
+};
+
+//==============================================================================
+/** The id under which a host sees one of our parameters: the wrapper hashes our string id. */
+juce::String hostedParameterId (juce::StringRef ourId);
+
+/** Our string id of a hosted parameter, or an empty string for one the wrapper added (its bypass). */
+juce::String ourParameterId (const juce::AudioProcessorParameter& hosted);
+
+/** The hosted parameter carrying our id, or nullptr. */
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, juce::StringRef ourId);
+
+/** Name of the innermost group that holds the parameter, as the host's tree shows it. */
+juce::String groupNameOf (juce::AudioPluginInstance& plugin, juce::AudioProcessorParameter& parameter);
+
+/** Sets a parameter through its own text parser ("-24", "2A", "120 Hz"), as a host's text field would.
+    False with a reason when the id is unknown. */
+bool setParameterFromText (juce::AudioPluginInstance& plugin,
+                           juce::StringRef ourId,
+                           const juce::String& text,
+                           juce::String& error);
+
+//==============================================================================
+/** Input and output bus of the given channel sets. */
+juce::AudioProcessor::BusesLayout makeLayout (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output);
+
+/** Puts both buses on mono (1) or stereo (2); the instance must not be prepared. */
+bool useChannels (juce::AudioPluginInstance& plugin, int numChannels);
+
+/** Runs the audio through the prepared instance in place, in blocks of at most blockSize samples. */
+void render (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio, int blockSize);
+
+/** Names of the programs the plug-in publishes, read straight from its VST3 program list
+    (JUCE's host shows a program list only when it comes with a program-change parameter). */
+juce::StringArray publishedProgramNames (juce::AudioPluginInstance& plugin);
+
+//==============================================================================
+/** The instance's state as the host stores it with a project. */
+juce::MemoryBlock saveState (juce::AudioPluginInstance& plugin);
+bool saveStateToFile (juce::AudioPluginInstance& plugin, const juce::File& file, juce::String& error);
+bool restoreStateFromFile (juce::AudioPluginInstance& plugin, const juce::File& file, juce::String& error);
+
+//==============================================================================
+/** A 1 kHz tone whose level steps between -30 and -6 dBFS every 250 ms: something for a compressor to work on. */
+juce::AudioBuffer<float> toneBursts (double sampleRate, double seconds, int numChannels);
+
+bool readWav (const juce::File& file, juce::AudioBuffer<float>& audio, double& sampleRate, juce::String& error);
+
+/** 32-bit float, so a render that changes nothing comes out bit for bit. */
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, juce::String& error);
+
+} // namespace lumo::host
