@@ -14,23 +14,19 @@ struct LimiterCase
     bool isLimited;
 };
 
-void PrintTo (const LimiterCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo (const LimiterCase& c, std::ostream* os) { *os << c.name; }
 
 class HostedFullChain : public HostedLumo, public ::testing::WithParamInterface<LimiterCase>
-{
-};
+{};
 
 TEST_P (HostedFullChain, LoudSignalThroughEveryStageComesOutFiniteUnderTheCeiling)
 {
     const auto& c = GetParam();
     const std::pair<const char*, juce::String> settings[] = {
-        { "drive", "0.8" },       { "trafoOn", "1" },        { "depth", "6" },        { "tilt", "-3" },
-        { "clarity", "6" },       { "detail", "8" },         { "autoGainOn", "1" },   { "autoRelease", "1" },
-        { "outputHpf", "40" },    { "outputLpf", "15000" },  { "mix", "0.9" },        { "inputGain", "18" },
-        { "outputGain", "12" },   { "threshold", "-30" },    { "safeMode", c.mode },
+        { "drive", "0.8" },     { "trafoOn", "1" },       { "depth", "6" },       { "tilt", "-3" },
+        { "clarity", "6" },     { "detail", "8" },        { "autoGainOn", "1" },  { "autoRelease", "1" },
+        { "outputHpf", "40" },  { "outputLpf", "15000" }, { "mix", "0.9" },       { "inputGain", "18" },
+        { "outputGain", "12" }, { "threshold", "-30" },   { "safeMode", c.mode },
     };
     juce::String error;
     for (const auto& [id, text] : settings)
