@@ -77,6 +77,24 @@ TEST (DetectorChain, FixedReleaseFallsSixtyDecibelsInTheReleaseTime)
     }
 }
 
+TEST (DetectorChain, ReleaseRunsUpToFifteenPercentFasterNearTheThreshold)
+{
+    const auto msFromMinus26ToMinus34 = [] (float thresholdDb) {
+        auto p = quietThreshold (200.0f);
+        p.threshold = thresholdDb;
+        DetectorRig rig (p);
+        const auto drop = (int) (0.2 * rate);
+        const auto envelopeDb = rig.run ([=] (int i) { return i < drop ? 1.0f : 0.0f; }, drop + (int) rate);
+        const auto start = drop + samplesUntil<float> (envelopeDb, drop, [] (float db) { return db <= -26.0f; });
+        return samplesUntil<float> (envelopeDb, start, [] (float db) { return db <= -34.0f; }) / rate * 1000.0;
+    };
+    const auto far = msFromMinus26ToMinus34 (-90.0f);
+    const auto near = msFromMinus26ToMinus34 (-30.0f); // within 6 dB all the way, closest half way
+    EXPECT_NEAR (far, 200.0 * 8.0 / 60.0, 1.0);
+    EXPECT_LT (near, 0.93 * far);
+    EXPECT_GT (near, 0.85 * far);
+}
+
 TEST (DetectorChain, AttackIsFasterForPeakDetectionAndTheFastTypes)
 {
     const auto timeToReach = [] (int type, bool isPeak) {
