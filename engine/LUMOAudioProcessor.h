@@ -1,10 +1,17 @@
 #pragma once
 
 #include "engine/AnalogDrift.h"
+#include "engine/CompressorEngine.h"
+#include "state/AbSlots.h"
+#include "state/ChangeTracker.h"
+#include "state/SavedState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <memory>
+
+class PresetManager;
 
 /** The plug-in instance: owns the parameter tree and the audio path and forwards the host's calls to them.
     Constructed on the host's thread; processBlock runs on the audio thread, the accessors on any thread. */
@@ -45,12 +52,51 @@ public:
     bool isV3Enabled() const noexcept;
     void setV3Enabled (bool shouldBeEnabled) noexcept;
 
+    // A/B slots, message thread (captureLiveState also on the host's state thread).
+    void captureLiveState (juce::MemoryBlock& out);
+    bool applyStateToLive (const juce::MemoryBlock& blob);
+    bool isValidStateBlob (const juce::MemoryBlock& blob) const;
+    bool getSlotState (int slot, juce::MemoryBlock& out);
+    bool loadSlotState (int slot, const juce::MemoryBlock& blob);
+    void switchToSlotA();
+    void switchToSlotB();
+    bool copySlot (int from, int to);
+    bool resetSlotToDefaults (int slot);
+    void setSlotInfo (int slot,
+                      const juce::String& presetName,
+                      bool dirty,
+                      bool hasBase,
+                      const std::vector<float>& baseValues);
+    void getSlotBaseValues (int slot, std::vector<float>& out) const;
+    juce::String getSlotPresetName (int slot) const;
+    void setSlotPresetName (int slot, const juce::String& name);
+    bool isSlotDirty (int slot) const noexcept;
+    void setSlotDirty (int slot, bool dirty) noexcept;
+
+    // Change tracking; updateSlotDirty may run on any thread, the rest on the message or the host's state thread.
+    void updateSlotDirty (int slot) noexcept;
+    void ensureSlotBase (int slot);
+    void captureSlotBase (int slot);
+    void parseBaseString (int slot, const juce::String& text);
+    void setSlotBaseString (int slot, const juce::String& text);
+    juce::String getSlotBaseString (int slot) const;
+    float getSlotBaseValue (int slot, int index) const noexcept;
+    bool hasSlotBase (int slot) const noexcept;
+    void suppressDirtyChecks() noexcept;
+    bool isDirtySuppressed() const noexcept;
+    void clearDirtySuppression() noexcept;
+
     juce::AudioProcessorValueTreeState apvts;
     std::atomic<bool> isStateA { true };
     std::atomic<bool> uiShortcutsEnabled { true };
+    std::unique_ptr<PresetManager> presetManager; // the preset store, for the editor and the slots
     std::atomic<bool> v3Enabled { false };
+    std::unique_ptr<CompressorEngine> engine; // the meters read its published readings
 
 private:
+    ChangeTracker changeTracker { apvts };
+    AbSlots slots { apvts, isStateA, changeTracker };
+    SavedState savedState { apvts, isStateA, uiShortcutsEnabled, slots, changeTracker };
     AnalogDrift drift;
     std::atomic<float>* dualMonoValue = nullptr;
     std::atomic<float>* driveValue = nullptr;

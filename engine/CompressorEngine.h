@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/AnalogDrift.h"
+#include "engine/EngineParameters.h"
+#include "engine/MeterReadings.h"
+#include "engine/SwitchFade.h"
+#include "engine/stages/DetectorChain.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+/** The whole audio path: reads the parameters once per block, runs the stages in their fixed per-sample order
+    over the host's buffer in place, and publishes the meter readings. Processing runs on the audio thread;
+    snapToParameters, the readings and the diagnostic text may be used from any thread. */
+class CompressorEngine
+{
+public:
+    explicit CompressorEngine (juce::AudioProcessorValueTreeState& tree);
+    ~CompressorEngine();
+
+    void bindParameters();
+    void prepare (double newSampleRate, int maximumBlockSize);
+    void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+
+    /** Asks for every ramp to jump to the current parameters. Any thread: the request is carried out at the
+        start of the next block, so nothing changes while a block runs. */
+    void snapToParameters() noexcept { snapRequested.store (true, std::memory_order_release); }
+
+    juce::String getAutoGainDebugText() const { return autoGainReadings.toDebugText(); }
+    int getCompressorType() const noexcept;
+    static float readRawParameter (const std::atomic<float>* value, float fallback) noexcept
+    {
+        return RawParameter { value, fallback }.read();
+    }
+
+    DriftSnapshot driftSnapshot;           // written by the processor before each block
+    std::atomic<bool> v3Enabled { false }; // the modulated output colour; read once per block
+    MeterReadings readings;                // published at the end of each block
+    AutoGainReadings autoGainReadings;     // what the diagnostic text shows
+
+private:
+    static int compressorTypeFrom (float rawMode) noexcept;
+    static int limiterModeFrom (float rawSafeMode) noexcept;
+
+    BlockParameters readBlockParameters() const noexcept;
+    void applySnap() noexcept;
+    void processPart (float* left, float* right, int numSamples) noexcept;
+    void copyDry (const float* left, const float* right, int numSamples) noexcept;
+    void applyBlockSnapshot (const BlockParameters& p) noexcept;
+    void prepareBlock (const BlockParameters& p, int numSamples) noexcept;
+    static void applyGains (std::array<float, 2>& x,
+                            const std::array<float, 2>& compressorGain,
+                            const std::array<float, 2>& detailGain,
+                            float driftGain) noexcept;
+    void publishMeters (const std::array<float, 2>& peak, bool isStereo) noexcept;
+
+    EngineParameterSet parameters;
+    juce::AudioProcessorValueTreeState* parameterTree = nullptr;
+    std::atomic<bool> snapRequested { false };
+    double sampleRate = 44100.0;
+    int maxBlockSize = 0; // 0 until prepared
+    juce::AudioBuffer<float> dryBuffer;
+
+    bool isV3ThisBlock = false;
+    bool bypassed = false, autoReleaseOn = false;
+    int limiterMode = 1, lastType = -1;
+    SwitchFade switchFade;
+    DetectorChain detector;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompressorEngine)
+};

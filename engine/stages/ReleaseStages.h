@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <cstdint>
+
+/** The release runs in up to three stages whose lengths are fractions of the release time, with two hold
+    counters in front; this keeps that bookkeeping per channel. Audio thread, except prepare. */
+class ReleaseStages
+{
+public:
+    ReleaseStages() = default;
+
+    void prepare (double sampleRate) noexcept;
+    void reset() noexcept;
+
+    /** Enters stage 1 with stage lengths from the release time and the two fractions. */
+    void start (int channel, float releaseMs, float fraction1, float fraction2) noexcept;
+
+    /** An attack ends any release in progress. */
+    void stop (int channel) noexcept
+    {
+        stage[(size_t) channel] = 0;
+        countdown[(size_t) channel] = 0;
+    }
+
+    /** One sample of release: stages 1 and 2 count down, stage 3 lasts until the next attack. */
+    void advance (int channel) noexcept;
+
+    /** Samples of the second hold for a steadiness of 0..1: 4 ms for jumpy, 8 ms for steady programme. */
+    int holdSamplesFor (float steadiness) const noexcept;
+
+    /** Limits both first-hold counters, used when the channels are linked or unlinked. */
+    void limitHolds (int maxSamples) noexcept;
+
+    int getStage (int channel) const noexcept { return stage[(size_t) channel]; }
+    int getStageLength (int channel, int whichStage) const noexcept
+    {
+        return whichStage == 1 ? stage1Length[(size_t) channel] : stage2Length[(size_t) channel];
+    }
+
+    std::array<float, 2> stage1Fraction { { 0.3f, 0.3f } }, stage2Fraction { { 0.2f, 0.2f } };
+    std::array<int, 2> holdCount {}, releaseHoldCount {};
+
+private:
+    static constexpr float holdMsRange[2] = { 4.0f, 8.0f };
+    double sampleRate = 44100.0;
+    std::array<std::uint8_t, 2> stage {};
+    std::array<int, 2> countdown {}, stage1Length {}, stage2Length {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReleaseStages)
+};

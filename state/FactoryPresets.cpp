@@ -1,0 +1,279 @@
+#include "state/FactoryPresets.h"
+
+#include "state/AtomicFileWrite.h"
+#include "state/PresetNames.h"
+
+#include <BinaryData.h>
+
+#include <atomic>
+#include <cwctype>
+
+namespace FactoryPresets
+{
+namespace
+{
+constexpr const char* shippedPresetNames[] = {
+    "808 Texture.zol",
+    "Acoustic Guitar Juice.zol",
+    "Crunchy Mess.zol",
+    "Default.zol",
+    "Exciting Mix Bus.zol",
+    "Huge Drum Rooms.zol",
+    "I Like It Hot.zol",
+    "Kick Attack.zol",
+    "Loop Destroyer.zol",
+    "Loop Enhancer 1.zol",
+    "Loop Enhancer 2.zol",
+    "Master Touch.zol",
+    "Overheads Smoother.zol",
+    "Perfect Voice Leveler.zol",
+    "RockNRoll Vox.zol",
+    "Smooth.zol",
+    "Snare Top.zol",
+    "Sticky.zol",
+    "The One.zol",
+    "Vocal Push.zol",
+};
+
+// Set before the first export and never cleared: later instances in the same process skip the export even when
+// the first one failed; the installer that follows still brings the folder up to date.
+std::atomic<int> embeddedPresetsExported { 0 };
+
+bool fileHoldsExactly (const juce::File& file, const void* data, size_t size)
+{
+    if (! file.existsAsFile() || file.getSize() != (juce::int64) size)
+        return false;
+
+    juce::MemoryBlock contents;
+    return file.loadFileAsData (contents) && contents.getSize() == size
+           && std::memcmp (contents.getData(), data, size) == 0;
+}
+
+/** The resource a shipped entry names, looked up as the table gives it, then by its original file name. */
+const char* findShippedResource (const juce::String& resourceFileName, int& size)
+{
+    if (const auto* data = getNamedResource (resourceFileName.toRawUTF8(), size); data != nullptr && size > 0)
+        return data;
+
+    for (int i = 0; i < getNumNamedResources(); ++i)
+        if (resourceFileName == getOriginalFilename (i))
+            if (const auto* data = getNamedResource (getNamedResourceIdentifier (i), size); data != nullptr && size > 0)
+                return data;
+
+    size = 0;
+    return nullptr;
+}
+
+juce::StringArray readManifestLines (const juce::File& manifest)
+{
+    juce::StringArray lines;
+    if (manifest.existsAsFile())
+        lines.addLines (manifest.loadFileAsString()); // CR, LF and CRLF alike
+    return lines;
+}
+
+bool ensureWritableFolder (const juce::File& folder)
+{
+    if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
+        return false;
+    return folder.isDirectory() && folder.hasWriteAccess();
+}
+} // namespace
+
+const char* getNamedResource (const char* identifierUtf8, int& sizeInBytes)
+{
+    sizeInBytes = 0;
+    if (identifierUtf8 == nullptr || *identifierUtf8 == 0)
+        return nullptr;
+    return LumoBinary::getNamedResource (identifierUtf8, sizeInBytes);
+}
+
+int getNumNamedResources() { return LumoBinary::namedResourceListSize; }
+
+const char* getNamedResourceIdentifier (int index)
+{
+    return juce::isPositiveAndBelow (index, LumoBinary::namedResourceListSize) ? LumoBinary::namedResourceList[index]
+                                                                               : nullptr;
+}
+
+const char* getOriginalFilename (int index)
+{
+    return juce::isPositiveAndBelow (index, LumoBinary::namedResourceListSize) ? LumoBinary::originalFilenames[index]
+                                                                               : nullptr;
+}
+
+juce::String resourceNameForFile (const juce::String& fileName)
+{
+    juce::String name;
+    for (auto p = fileName.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        name += std::iswalnum ((wint_t) c) != 0 ? c : juce::juce_wchar ('_');
+    }
+
+    if (name.isNotEmpty() && name[0] >= '0' && name[0] <= '9')
+        name = "_" + name;
+    return name;
+}
+
+bool writeResourceToFile (const juce::String& resourceFileName, const juce::File& target, bool overwrite)
+{
+    if (! overwrite && target.existsAsFile())
+        return true;
+
+    int size = 0;
+    const auto* data = getNamedResource (resourceNameForFile (resourceFileName).toRawUTF8(), size);
+    if (data == nullptr || size <= 0)
+        return false;
+
+    const auto parent = target.getParentDirectory();
+    if (! parent.isDirectory() && ! parent.createDirectory().wasOk())
+        return false;
+    if (! (target.exists() ? target.hasWriteAccess() : parent.hasWriteAccess()))
+        return false;
+
+    if (! target.replaceWithData (data, (size_t) size))
+        return false;
+
+    // The exact size, as the atomic writer checks: a short file is as wrong as a missing one.
+    return target.existsAsFile() && target.getSize() == (juce::int64) size;
+}
+
+void exportEmbeddedPresetFiles (const juce::File& factoryFolder, const juce::File& userFolder)
+{
+    auto expected = 0;
+    if (! embeddedPresetsExported.compare_exchange_strong (expected, 1))
+        return;
+
+    if (factoryFolder.getFullPathName().isEmpty())
+        return;
+    if (! factoryFolder.isDirectory() && ! factoryFolder.createDirectory().wasOk())
+        return;
+    if (userFolder.getFullPathName().isNotEmpty())
+        (void) userFolder.createDirectory();
+
+    juce::StringArray names;
+    for (int i = 0; i < getNumNamedResources(); ++i)
+    {
+        const juce::String original (juce::CharPointer_UTF8 (getOriginalFilename (i)));
+        if (! original.endsWithIgnoreCase (".zol"))
+            continue;
+
+        const auto fileName =
+            original.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+        if (fileName.isNotEmpty())
+            names.addIfNotAlreadyThere (fileName);
+    }
+    names.sort (false);
+
+    for (const auto& name : names)
+        (void) writeResourceToFile (name, PresetNames::childFileWithin (factoryFolder, name), name == "Default.zol");
+}
+
+std::vector<ShippedPresetEntry> makeShippedPresetList()
+{
+    std::vector<ShippedPresetEntry> entries;
+    for (const auto* name : shippedPresetNames)
+        entries.push_back ({ name, juce::String ("Factory/") + name });
+    return entries;
+}
+
+juce::String normaliseRelativePath (const juce::String& path)
+{
+    auto s = path.trim().replaceCharacter ('\\', '/');
+    while (s.startsWithChar ('/'))
+        s = s.substring (1);
+    while (s.contains ("//"))
+        s = s.replace ("//", "/");
+    return s;
+}
+
+bool isManagedPath (const juce::String& normalisedPath)
+{
+    const auto& p = normalisedPath;
+    if (p.isEmpty() || ! p.containsChar ('/') || p.endsWithChar ('/') || p.contains ("..") || p.containsChar (':')
+        || p.startsWithIgnoreCase ("User/"))
+        return false;
+
+    // "./User/x.zol" would otherwise pass the prefix test and name a user's file.
+    return ! juce::StringArray::fromTokens (p, "/", {}).contains (".");
+}
+
+ShippedPresetReport installShippedPresets (const juce::File& presetRoot, const std::vector<ShippedPresetEntry>& entries)
+{
+    ShippedPresetReport report;
+    if (presetRoot.getFullPathName().isEmpty() || ! ensureWritableFolder (presetRoot))
+    {
+        report.failedWrites = 1;
+        return report;
+    }
+
+    const auto manifest = presetRoot.getChildFile (manifestFileName);
+    const auto userFolder = presetRoot.getChildFile ("User");
+    const auto oldLines = readManifestLines (manifest);
+
+    juce::StringArray shipped;
+    for (const auto& entry : entries)
+    {
+        const auto rel = normaliseRelativePath (entry.relativePath);
+        if (! isManagedPath (rel))
+        {
+            ++report.failedWrites;
+            continue;
+        }
+        shipped.addIfNotAlreadyThere (rel);
+
+        int size = 0;
+        const auto* data = findShippedResource (entry.resourceFileName, size);
+        if (data == nullptr)
+        {
+            ++report.missingResources;
+            continue;
+        }
+
+        const auto target = PresetNames::childFileWithin (presetRoot, rel);
+        if (! target.isAChildOf (presetRoot))
+        {
+            ++report.failedWrites;
+            continue;
+        }
+
+        if (fileHoldsExactly (target, data, (size_t) size))
+            continue;
+
+        if (! writeFileAtomically (target, data, (size_t) size) || ! fileHoldsExactly (target, data, (size_t) size))
+            ++report.failedWrites;
+    }
+
+    // A partly failed install deletes nothing and keeps the old manifest, so the next run can still clean up.
+    if (report.missingResources > 0 || report.failedWrites > 0)
+        return report;
+
+    for (const auto& line : oldLines)
+    {
+        const auto rel = normaliseRelativePath (line);
+        if (! isManagedPath (rel) || shipped.contains (rel))
+            continue;
+
+        const auto target = PresetNames::childFileWithin (presetRoot, rel);
+        // Whatever an old manifest says, a user's own presets are never the installer's to delete.
+        if (! target.isAChildOf (presetRoot) || target.isAChildOf (userFolder) || ! target.existsAsFile())
+            continue;
+        if (! target.deleteFile())
+            ++report.failedDeletes;
+    }
+
+    if (report.failedDeletes > 0)
+        return report;
+
+    shipped.sortNatural();
+    auto text = shipped.joinIntoString ("\n");
+    if (shipped.size() > 0)
+        text << "\n";
+
+    report.manifestWritten = writeFileAtomically (manifest, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    if (! report.manifestWritten)
+        report.failedWrites = 1;
+    return report;
+}
+} // namespace FactoryPresets

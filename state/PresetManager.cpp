@@ -1,0 +1,247 @@
+#include "state/PresetManager.h"
+
+#include "state/FactoryPresets.h"
+#include "state/PresetNames.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::Identifier paramType { "PARAM" };
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
+const juce::Identifier isStateAProperty { "isStateA" };
+
+constexpr const char* presetExtension = ".zol";
+constexpr int presetStreamBufferBytes = 32768;
+
+PresetSaveResult failure (PresetSaveResult::Code code, const char* message)
+{
+    return PresetSaveResult::failure (code, message);
+}
+} // namespace
+
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& stateToUse, const juce::String& productFolderName)
+    : apvts (stateToUse), productName (productFolderName)
+{
+    const auto base = findApplicationDataFolder();
+    if (base == juce::File())
+        return; // no folders at all rather than folders at the filesystem root; saves then report a folder error
+
+    presetRoot = base.getChildFile ("Zolvex").getChildFile (productName).getChildFile ("Presets");
+    factoryFolder = presetRoot.getChildFile ("Factory");
+    userFolder = presetRoot.getChildFile ("User");
+
+    (void) presetRoot.createDirectory();
+    (void) factoryFolder.createDirectory();
+    (void) userFolder.createDirectory();
+
+    exportEmbeddedPresets();
+    (void) FactoryPresets::installShippedPresets (presetRoot, FactoryPresets::makeShippedPresetList());
+}
+
+juce::File PresetManager::findApplicationDataFolder()
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    if (home.getFullPathName().isEmpty() || home.isRoot() || ! home.isDirectory())
+        return {};
+
+    const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    if (appData.getFullPathName().isEmpty() || appData.isRoot())
+        return {};
+    return appData;
+}
+
+void PresetManager::exportEmbeddedPresets()
+{
+    if (presetRoot != juce::File())
+        FactoryPresets::exportEmbeddedPresetFiles (factoryFolder, userFolder);
+}
+
+juce::File PresetManager::resolvePresetFile (const juce::String& reference) const
+{
+    if (reference.isEmpty() || presetRoot == juce::File())
+        return {};
+
+    auto r = reference.trim().replaceCharacter ('\\', '/');
+    if (r.endsWithIgnoreCase (presetExtension))
+        r = r.substring (0, r.lastIndexOfIgnoreCase (presetExtension)).trim();
+
+    if (r.startsWithChar ('/') || r.contains ("..") || r.containsChar (':'))
+        return {};
+
+    if (! r.containsChar ('/'))
+    {
+        const auto file = PresetNames::childFileWithin (userFolder, r + presetExtension);
+        return file.existsAsFile() && file.isAChildOf (userFolder) ? file : juce::File();
+    }
+
+    const auto file = PresetNames::childFileWithin (presetRoot, r + presetExtension);
+    return file.isAChildOf (presetRoot) ? file : juce::File();
+}
+
+juce::File PresetManager::presetFileForName (const juce::String& name) const
+{
+    const auto s = PresetNames::withoutPresetExtension (name);
+    if (s.isEmpty() || s.containsChar ('/') || s.contains ("..") || s.containsChar (':'))
+        return {};
+
+    const auto file = PresetNames::childFileWithin (userFolder, s + presetExtension);
+    return file.isAChildOf (userFolder) ? file : juce::File();
+}
+
+bool PresetManager::sanitisePresetName (const juce::String& name, juce::String& cleanName, juce::String& errorText)
+{
+    return PresetNames::sanitisePresetName (name, cleanName, errorText);
+}
+
+PresetSaveResult PresetManager::savePreset (const juce::String& name, juce::String& displayName)
+{
+    displayName = {};
+
+    juce::String cleanName, errorText;
+    if (! sanitisePresetName (name, cleanName, errorText))
+        return PresetSaveResult::failure (PresetSaveResult::invalidName,
+                                          errorText.isNotEmpty() ? errorText : "Preset name is invalid.");
+
+    const auto target = presetFileForName (cleanName);
+    const auto result = writePresetFile (target);
+    if (! result.wasOk())
+        return result;
+
+    if (! target.existsAsFile() || target.getSize() <= 0)
+        return failure (PresetSaveResult::commitError, "Preset file missing after save.");
+
+    displayName = "User/" + cleanName;
+    return PresetSaveResult::success();
+}
+
+PresetSaveResult PresetManager::preparePresetTarget (const juce::File& target) const
+{
+    const auto folderError = failure (PresetSaveResult::presetFolderError, "Failed to create preset parent directory.");
+    if (target == juce::File())
+        return folderError; // an empty path has no parent that could be created
+
+    const auto parent = target.getParentDirectory();
+    if (! parent.isDirectory() && ! parent.createDirectory().wasOk())
+        return folderError;
+
+    if (! (target.existsAsFile() ? target.hasWriteAccess() : parent.hasWriteAccess()))
+        return failure (PresetSaveResult::noWriteAccess, "Write access denied for preset target.");
+
+    return PresetSaveResult::success();
+}
+
+PresetSaveResult PresetManager::writePresetFile (const juce::File& target)
+{
+    const auto prepared = preparePresetTarget (target);
+    if (! prepared.wasOk())
+        return prepared;
+
+    auto state = apvts.copyState(); // flushes the parameters into the tree and copies it under the tree's lock
+    state.removeProperty (isStateAProperty, nullptr);
+
+    const auto xml = state.createXml();
+    if (xml == nullptr)
+        return failure (PresetSaveResult::saveFailed, "Could not serialise preset state.");
+
+    juce::TemporaryFile temporary (target);
+    {
+        juce::FileOutputStream out (temporary.getFile(), presetStreamBufferBytes);
+        if (! out.openedOk())
+            return failure (PresetSaveResult::temporaryFileError, "Failed to open temporary preset file.");
+
+        xml->writeTo (out);
+        out.flush();
+        if (out.getStatus().failed())
+            return failure (PresetSaveResult::writeError, "Failed while writing temporary preset file.");
+    }
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return failure (PresetSaveResult::commitError, "Failed to replace preset target with temporary file.");
+
+    if (! target.existsAsFile() || target.getSize() <= 0)
+        return failure (PresetSaveResult::commitError, "Preset file missing after commit.");
+
+    return PresetSaveResult::success();
+}
+
+void PresetManager::loadPresetFile (const juce::File& file)
+{
+    if (file == juce::File() || ! file.existsAsFile())
+        return;
+
+    const auto xml = juce::XmlDocument::parse (file);
+    if (xml == nullptr)
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
+        return;
+
+    tree.removeProperty (isStateAProperty, nullptr);
+
+    if (applyParamNodes (tree))
+        return;
+
+    // The live tree keeps its own type whatever the file's root was called, so slots and saved states that
+    // check the type still accept it.
+    if (! tree.hasType (apvts.state.getType()))
+    {
+        juce::ValueTree retyped (apvts.state.getType());
+        retyped.copyPropertiesAndChildrenFrom (tree, nullptr);
+        tree = retyped;
+    }
+    apvts.replaceState (tree);
+}
+
+void PresetManager::collectParamNodes (const juce::ValueTree& tree, juce::Array<juce::ValueTree>& nodes)
+{
+    if (tree.hasType (paramType))
+        nodes.add (tree);
+    for (const auto& child : tree)
+        collectParamNodes (child, nodes);
+}
+
+bool PresetManager::applyParamNodes (const juce::ValueTree& tree)
+{
+    juce::Array<juce::ValueTree> nodes;
+    collectParamNodes (tree, nodes);
+
+    // A value set a moment ago may not be in the tree yet; without this a preset value equal to the tree's stale
+    // copy would not reach the parameter.
+    (void) apvts.copyState();
+
+    auto anyApplied = false;
+    for (const auto& node : nodes)
+    {
+        const auto id = node[idProperty].toString().trim();
+        auto* parameter = id.isNotEmpty() ? apvts.getParameter (id) : nullptr;
+        if (parameter == nullptr)
+            continue;
+
+        const auto text = node[valueProperty].toString().trim();
+        if (text.isEmpty())
+            continue;
+
+        auto value = (float) text.getDoubleValue();
+        if (! std::isfinite (value)) // "nan", "inf" or a number beyond float: the parameter takes its default
+            value = parameter->convertFrom0to1 (parameter->getDefaultValue());
+
+        apvts.getParameterAsValue (id).setValue ((double) value);
+        anyApplied = true;
+    }
+    return anyApplied;
+}
+
+bool PresetManager::deleteUserPreset (const juce::String& reference)
+{
+    if (reference.isEmpty())
+        return false;
+
+    const auto file = resolvePresetFile (reference);
+    if (! file.existsAsFile() || file.isAChildOf (factoryFolder) || ! file.isAChildOf (userFolder))
+        return false;
+
+    return file.deleteFile();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "state/PresetSaveResult.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** The preset store: the preset folders, the name rules, and saving, loading and deleting preset files against
+    the live parameter tree. Built on the thread that creates the plug-in, then used on the message thread. */
+class PresetManager
+{
+public:
+    /** Creates the folders and brings the factory presets up to date before it returns. */
+    PresetManager (juce::AudioProcessorValueTreeState& stateToUse, const juce::String& productFolderName);
+
+    /** The file a preset reference ("Factory/Default", "User/Name" or a bare user name) names, or an empty File
+        when the reference is refused or would point outside the preset folders. A bare name must exist. */
+    juce::File resolvePresetFile (const juce::String& reference) const;
+
+    /** The user folder's file for a typed name (existence is not tested), or an empty File. */
+    juce::File presetFileForName (const juce::String& name) const;
+
+    /** See PresetNames::sanitisePresetName. */
+    static bool sanitisePresetName (const juce::String& name, juce::String& cleanName, juce::String& errorText);
+
+    /** Cleans name, writes the live state to the user folder and names the result ("User/" + clean name). */
+    [[nodiscard]] PresetSaveResult savePreset (const juce::String& name, juce::String& displayName);
+    [[nodiscard]] PresetSaveResult preparePresetTarget (const juce::File& target) const;
+    [[nodiscard]] PresetSaveResult writePresetFile (const juce::File& target);
+
+    /** Applies a preset file's values to the live tree; a missing or unreadable file changes nothing. */
+    void loadPresetFile (const juce::File& file);
+
+    /** Sets every recognised parameter of the PARAM nodes found anywhere in tree; true when at least one was set. */
+    bool applyParamNodes (const juce::ValueTree& tree);
+    static void collectParamNodes (const juce::ValueTree& tree, juce::Array<juce::ValueTree>& nodes);
+
+    /** Deletes a user preset by reference; refuses factory presets, folders, missing files and anything outside
+        the user folder. */
+    bool deleteUserPreset (const juce::String& reference);
+
+    /** Writes the embedded presets into the factory folder, once per process. */
+    void exportEmbeddedPresets();
+
+    const juce::File& getPresetRoot() const noexcept { return presetRoot; }
+    const juce::File& getFactoryFolder() const noexcept { return factoryFolder; }
+    const juce::File& getUserFolder() const noexcept { return userFolder; }
+
+    /** The folder that holds our maker's folder: empty when the user's home is unknown, missing or the filesystem
+        root, so that nothing is ever created there. */
+    static juce::File findApplicationDataFolder();
+
+private:
+    juce::AudioProcessorValueTreeState& apvts;
+    juce::String productName;
+    juce::File presetRoot, factoryFolder, userFolder;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
+};

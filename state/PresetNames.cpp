@@ -1,0 +1,82 @@
+#include "state/PresetNames.h"
+
+namespace PresetNames
+{
+namespace
+{
+constexpr int maxNameLength = 64; // code points; leaves room for folders and the extension within path limits
+
+bool isReservedCharacter (juce::juce_wchar c) noexcept
+{
+    return c < 0x20 || juce::String ("\"*/:<>?\\|").containsChar (c);
+}
+
+bool isReservedDeviceName (const juce::String& name)
+{
+    const auto base = name.toUpperCase().upToFirstOccurrenceOf (".", false, false);
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL")
+        return true;
+
+    return base.length() == 4 && (base.startsWith ("COM") || base.startsWith ("LPT")) && base[3] >= '1'
+           && base[3] <= '9';
+}
+
+juce::String dropLastCharacter (const juce::String& s) { return s.dropLastCharacters (1).trimEnd(); }
+} // namespace
+
+juce::String withoutPresetExtension (const juce::String& text)
+{
+    auto s = text.trim();
+    if (s.endsWithIgnoreCase (".zol"))
+        s = s.substring (0, s.lastIndexOfIgnoreCase (".zol")).trim();
+    return s;
+}
+
+bool sanitisePresetName (const juce::String& name, juce::String& cleanName, juce::String& errorText)
+{
+    auto s = withoutPresetExtension (name);
+
+    juce::String replaced;
+    for (auto p = s.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        replaced += isReservedCharacter (c) ? juce::juce_wchar (' ') : c;
+    }
+    s = replaced;
+
+    while (s.contains ("  "))
+        s = s.replace ("  ", " ");
+
+    // Trimmed at both ends, so that a name starting with a reserved character is saved and shown the same way.
+    s = s.trim();
+
+    while (s.endsWithChar ('.'))
+        s = dropLastCharacter (s);
+
+    if (s == "." || s == "..")
+        s = {};
+
+    if (s.length() > maxNameLength)
+        s = s.substring (0, maxNameLength).trimEnd();
+
+    while (s.isNotEmpty() && (s.endsWithChar ('.') || s.endsWithChar (' ')))
+        s = dropLastCharacter (s);
+
+    // ".." inside a name would read as a parent folder in a path, so such a name is refused here rather than
+    // failing later as a folder error.
+    const auto isValid = s.isNotEmpty() && ! isReservedDeviceName (s) && ! s.contains ("..");
+
+    cleanName = isValid ? s : juce::String();
+    errorText = isValid ? juce::String() : juce::String (invalidNameText);
+    return isValid;
+}
+
+juce::File childFileWithin (const juce::File& folder, const juce::String& relativePath)
+{
+    if (folder.getFullPathName().isEmpty())
+        return {};
+    if (relativePath.startsWithChar ('~') || relativePath.startsWithChar ('/'))
+        return folder.getChildFile ("./" + relativePath);
+    return folder.getChildFile (relativePath);
+}
+} // namespace PresetNames

@@ -1,0 +1,97 @@
+#include "state/SlotBlob.h"
+
+namespace
+{
+const juce::Identifier paramType { "PARAM" };
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
+const juce::Identifier isStateAProperty { "isStateA" };
+const juce::Identifier sentinelsVersionProperty { "filterOffSentinelsVersion" };
+
+constexpr float sentinelTolerance = 0.0001f;
+constexpr float oldHpfOff = 10.0f, newHpfOff = 0.0f;
+constexpr float oldLpfOff = 20000.0f, newLpfOff = 20001.0f;
+
+void migrateTree (juce::ValueTree& node)
+{
+    migrateSentinelNode (node); // each node before its children, the children in order
+    for (auto child : node)
+        migrateTree (child);
+}
+} // namespace
+
+void normaliseStateTree (juce::ValueTree& tree)
+{
+    tree.removeProperty (isStateAProperty, nullptr);
+    removeParamNodes (tree, "bypassOn");
+}
+
+void removeParamNodes (juce::ValueTree& tree, const juce::String& paramId)
+{
+    for (auto i = tree.getNumChildren(); --i >= 0;)
+    {
+        const auto child = tree.getChild (i);
+        if (child.hasType (paramType) && child[idProperty].toString() == paramId)
+            tree.removeChild (i, nullptr);
+    }
+}
+
+void migrateSentinelNode (juce::ValueTree& node)
+{
+    if (! node.hasType (paramType))
+        return;
+
+    const auto id = node[idProperty].toString();
+    const auto value = (float) node.getProperty (valueProperty, 0.0);
+
+    if (id == "outputHpf" && std::abs (value - oldHpfOff) <= sentinelTolerance)
+        node.setProperty (valueProperty, (double) newHpfOff, nullptr);
+    else if (id == "outputLpf" && std::abs (value - oldLpfOff) <= sentinelTolerance)
+        node.setProperty (valueProperty, (double) newLpfOff, nullptr);
+}
+
+void migrateFilterOffSentinels (juce::ValueTree& tree)
+{
+    if (! tree.isValid() || tree.hasProperty (sentinelsVersionProperty))
+        return;
+
+    migrateTree (tree);
+    tree.setProperty (sentinelsVersionProperty, 1, nullptr);
+}
+
+void writeXmlBlock (const juce::XmlElement& xml, juce::MemoryBlock& destination)
+{
+    juce::AudioProcessor::copyXmlToBinary (xml, destination);
+}
+
+std::unique_ptr<juce::XmlElement> readXmlBlock (const void* data, int sizeInBytes)
+{
+    if (data == nullptr)
+        return {};
+    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+}
+
+bool writeTreeToBlock (const juce::ValueTree& tree, juce::MemoryBlock& destination)
+{
+    destination.reset();
+    if (! tree.isValid())
+        return false;
+
+    const auto xml = tree.createXml();
+    if (xml == nullptr)
+        return false;
+
+    writeXmlBlock (*xml, destination);
+    return destination.getSize() > 0;
+}
+
+juce::ValueTree readTreeFromBlock (const juce::MemoryBlock& block)
+{
+    if (block.isEmpty())
+        return {};
+
+    const auto xml = readXmlBlock (block.getData(), (int) block.getSize());
+    if (xml == nullptr)
+        return {};
+    return juce::ValueTree::fromXml (*xml);
+}

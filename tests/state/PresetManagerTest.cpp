@@ -1,0 +1,362 @@
+#include "state/PresetManager.h"
+
+#include "engine/LUMOAudioProcessor.h"
+#include "state/FactoryPresets.h"
+#include "state/PresetNames.h"
+#include "tests/support/ScopedHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+/** A path by plain text, since getChildFile would read a leading "~" as the home folder. */
+juce::File literalChild (const juce::File& folder, const juce::String& relativePath)
+{
+    return juce::File (folder.getFullPathName() + "/" + relativePath);
+}
+
+juce::File homeFolder() { return juce::File::getSpecialLocation (juce::File::userHomeDirectory); }
+
+void writeText (const juce::File& file, const juce::String& text)
+{
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (file.replaceWithText (text, false, false, nullptr));
+}
+
+/** A preset file as a user or an older version may have left it. */
+juce::String presetText (const juce::String& root, const juce::String& params, const juce::String& rootAttributes = {})
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + rootAttributes + ">\n" + params + "</" + root
+           + ">\n";
+}
+
+juce::String param (const juce::String& id, const juce::String& value)
+{
+    return "  <PARAM id=\"" + id + "\" value=\"" + value + "\"/>\n";
+}
+
+class PresetStore : public ::testing::Test
+{
+protected:
+    lumo::test::ScopedHome home; // before the processor, which creates the preset folders
+    juce::ScopedJuceInitialiser_GUI juce;
+    LUMOAudioProcessor processor;
+    PresetManager& presets = *processor.presetManager;
+    juce::File root = homeFolder().getChildFile (".config/Zolvex/LUMO/Presets");
+    juce::File user = root.getChildFile ("User");
+
+    float value (const char* id)
+    {
+        return processor.apvts.getParameter (id)->convertFrom0to1 (processor.apvts.getParameter (id)->getValue());
+    }
+    float defaultOf (const char* id)
+    {
+        auto* p = processor.apvts.getParameter (id);
+        return p->convertFrom0to1 (p->getDefaultValue());
+    }
+    void set (const char* id, float realValue)
+    {
+        auto* p = processor.apvts.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (realValue));
+    }
+    juce::File userPreset (const juce::String& fileName, const juce::String& text)
+    {
+        const auto file = literalChild (user, fileName);
+        writeText (file, text);
+        return file;
+    }
+};
+
+/** Points HOME somewhere unusable for the lifetime of a test, then puts it back. */
+struct ScopedUnusableHome
+{
+    explicit ScopedUnusableHome (const char* value) : previous (std::getenv ("HOME")) { setenv ("HOME", value, 1); }
+    ~ScopedUnusableHome()
+    {
+        if (previous.isNotEmpty())
+            setenv ("HOME", previous.toRawUTF8(), 1);
+    }
+    juce::String previous;
+};
+} // namespace
+
+TEST_F (PresetStore, ConstructionCreatesTheFoldersAndInstallsTheFactoryPresets)
+{
+    EXPECT_EQ (presets.getPresetRoot(), root);
+    EXPECT_EQ (presets.getFactoryFolder(), root.getChildFile ("Factory"));
+    EXPECT_EQ (presets.getUserFolder(), user);
+    EXPECT_TRUE (user.isDirectory());
+    EXPECT_EQ ((int) processor.apvts.state.getProperty ("filterOffSentinelsVersion"), 1);
+
+    const auto factoryFiles = root.getChildFile ("Factory").findChildFiles (juce::File::findFiles, false, "*.zol");
+    EXPECT_EQ (factoryFiles.size(), 20);
+    juce::StringArray lines;
+    lines.addLines (root.getChildFile (FactoryPresets::manifestFileName).loadFileAsString().trimEnd());
+    EXPECT_EQ (lines.size(), 20);
+}
+
+TEST_F (PresetStore, ReferencesResolveInsideTheirFoldersOrNotAtAll)
+{
+    userPreset ("Mine.zol", "x");
+    userPreset ("~Vox.zol", "x");
+
+    const std::pair<const char*, juce::File> cases[] = {
+        { "Factory/Default", root.getChildFile ("Factory/Default.zol") },
+        { "Factory\\Default", root.getChildFile ("Factory/Default.zol") },
+        { "  Factory/Default.ZOL ", root.getChildFile ("Factory/Default.zol") },
+        { "Factory/Not Installed", root.getChildFile ("Factory/Not Installed.zol") }, // need not exist
+        { "User/Mine", user.getChildFile ("Mine.zol") },
+        { "Mine", user.getChildFile ("Mine.zol") },
+        { "~Vox", literalChild (user, "~Vox.zol") },
+        { "Absent", {} }, // a bare name must exist
+        { "", {} },
+        { "../Outside", {} },
+        { "Factory/../../Outside", {} },
+        { "C:/Presets/x", {} },
+        { "/etc/passwd", {} },
+        { "\\Factory\\Default", {} },
+    };
+    for (const auto& [reference, expected] : cases)
+    {
+        SCOPED_TRACE (reference);
+        const auto file = presets.resolvePresetFile (reference);
+        EXPECT_EQ (file, expected);
+        if (file != juce::File())
+            EXPECT_TRUE (file.isAChildOf (root));
+    }
+
+    // A leading "~" is a folder name here, never the user's home.
+    const auto tilde = presets.resolvePresetFile ("~/Factory/x");
+    EXPECT_TRUE (tilde.isAChildOf (root));
+}
+
+TEST_F (PresetStore, TypedNamesMapToTheUserFolderOnly)
+{
+    const std::pair<const char*, juce::File> cases[] = {
+        { "My Preset", user.getChildFile ("My Preset.zol") },
+        { " Spaced.zol ", user.getChildFile ("Spaced.zol") },
+        { "~Vox", literalChild (user, "~Vox.zol") },
+        { "~", literalChild (user, "~.zol") },
+        { "", {} },
+        { "Sub/Name", {} },
+        { "a..b", {} },
+        { "c:d", {} },
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ (presets.presetFileForName (name), expected) << name;
+}
+
+TEST_F (PresetStore, SaveReportsEachOutcomeWithItsCodeAndMessage)
+{
+    struct Case
+    {
+        const char* name;
+        int code;
+        juce::String message, displayName;
+    };
+    const Case cases[] = {
+        { "My Preset", PresetSaveResult::ok, {}, "User/My Preset" },
+        { " /Leading.zol", PresetSaveResult::ok, {}, "User/Leading" },
+        { "~Vox", PresetSaveResult::ok, {}, "User/~Vox" },
+        { "CON", PresetSaveResult::invalidName, PresetNames::invalidNameText, {} },
+        { "...", PresetSaveResult::invalidName, PresetNames::invalidNameText, {} },
+        { "Up..There", PresetSaveResult::invalidName, PresetNames::invalidNameText, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::String displayName ("stale");
+        const auto result = presets.savePreset (c.name, displayName);
+        EXPECT_EQ (result.code, c.code);
+        EXPECT_EQ (result.message, c.message);
+        EXPECT_EQ (displayName, c.displayName);
+        if (c.code == PresetSaveResult::ok)
+            EXPECT_GT (presets.resolvePresetFile (displayName).getSize(), 0);
+    }
+    EXPECT_FALSE (homeFolder().getChildFile ("Vox.zol").exists());
+    EXPECT_TRUE (literalChild (user, "~Vox.zol").existsAsFile());
+}
+
+TEST_F (PresetStore, SaveFailuresLeaveExistingFilesAlone)
+{
+    // A folder standing where the preset file should go: the swap fails and the folder survives.
+    const auto blocking = user.getChildFile ("Blocked.zol");
+    writeText (blocking.getChildFile ("inside.txt"), "keep");
+    juce::String displayName;
+    const auto swapFailed = presets.savePreset ("Blocked", displayName);
+    EXPECT_EQ (swapFailed.code, PresetSaveResult::commitError);
+    EXPECT_EQ (swapFailed.message, "Failed to replace preset target with temporary file.");
+    EXPECT_EQ (blocking.getChildFile ("inside.txt").loadFileAsString(), "keep");
+    EXPECT_EQ (user.findChildFiles (juce::File::findFiles, false, "*").size(), 0); // no temporary file left
+
+    // A file standing where the user folder should be.
+    ASSERT_TRUE (user.deleteRecursively());
+    writeText (user, "not a folder");
+    const auto noFolder = presets.savePreset ("Anything", displayName);
+    EXPECT_EQ (noFolder.code, PresetSaveResult::presetFolderError);
+    EXPECT_EQ (noFolder.message, "Failed to create preset parent directory.");
+    EXPECT_EQ (user.loadFileAsString(), "not a folder");
+}
+
+TEST_F (PresetStore, SavedFileHasThePresetLayout)
+{
+    processor.apvts.state.setProperty ("isStateA", true, nullptr);
+    processor.apvts.state.setProperty ("uiInfoPanelVisible", true, nullptr);
+    juce::String displayName;
+    ASSERT_TRUE (presets.savePreset ("Layout", displayName).wasOk());
+
+    const auto text = user.getChildFile ("Layout.zol").loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PARAMETERS_LUMO"));
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getIntAttribute ("filterOffSentinelsVersion"), 1);
+    EXPECT_TRUE (xml->getBoolAttribute ("uiInfoPanelVisible"));
+    EXPECT_FALSE (xml->hasAttribute ("isStateA"));
+    EXPECT_EQ (xml->getNumChildElements(), 22);
+    EXPECT_NE (xml->getChildByAttribute ("id", "bypassOn"), nullptr);
+}
+
+TEST_F (PresetStore, SaveThenLoadRestoresEveryValue)
+{
+    const std::pair<const char*, float> values[] = {
+        { "threshold", -31.5f }, { "mode", 2.0f },   { "mix", 0.25f },    { "outputLpf", 8000.0f },
+        { "releaseMs", 640.0f }, { "scHpf", 55.0f }, { "trafoOn", 0.0f }, { "outputHpf", 120.0f },
+    };
+    for (const auto& [id, v] : values)
+        set (id, v);
+
+    juce::String displayName;
+    ASSERT_TRUE (presets.savePreset ("Round Trip", displayName).wasOk());
+
+    for (const auto& [id, v] : values)
+        set (id, defaultOf (id));
+    presets.loadPresetFile (presets.resolvePresetFile (displayName));
+
+    for (const auto& [id, v] : values)
+        EXPECT_NEAR (value (id), v, 1.0e-3f) << id;
+}
+
+TEST_F (PresetStore, LoadAppliesRecognisedValuesFoundAtAnyDepth)
+{
+    set ("mix", 0.5f);
+    const auto file =
+        userPreset ("Partial.zol",
+                    presetText ("PARAMETERS_LUMO",
+                                param ("threshold", " -24.5 ") + "  <GROUP>" + param ("tilt", "3") + "</GROUP>\n"
+                                    + param ("unknownId", "7") + param ("depth", "") + param ("  drive ", "0.5")));
+    presets.loadPresetFile (file);
+
+    EXPECT_NEAR (value ("threshold"), -24.5f, 1.0e-4f);
+    EXPECT_NEAR (value ("tilt"), 3.0f, 1.0e-4f);
+    EXPECT_NEAR (value ("drive"), 0.5f, 1.0e-4f);
+    EXPECT_NEAR (value ("depth"), 0.0f, 1.0e-4f); // empty value: skipped
+    EXPECT_NEAR (value ("mix"), 0.5f, 1.0e-4f);   // absent: kept as it was
+}
+
+TEST_F (PresetStore, NonFiniteValuesGiveTheParameterItsDefault)
+{
+    const char* texts[] = { "nan", "NaN", "inf", "-inf", "1e999" };
+    for (const auto* text : texts)
+    {
+        SCOPED_TRACE (text);
+        set ("threshold", -30.0f);
+        set ("mix", 0.3f);
+        presets.loadPresetFile (
+            userPreset ("Broken.zol", presetText ("PARAMETERS_LUMO", param ("threshold", text) + param ("mix", text))));
+        EXPECT_EQ (value ("threshold"), defaultOf ("threshold"));
+        EXPECT_EQ (value ("mix"), defaultOf ("mix"));
+    }
+}
+
+TEST_F (PresetStore, LoadReachesParametersWhoseTreeCopyIsStale)
+{
+    // The tree learns of a parameter change only on its next flush; a preset value equal to the stale copy must
+    // still reach the parameter.
+    set ("threshold", -30.0f);
+    presets.loadPresetFile (userPreset ("Stale.zol", presetText ("PARAMETERS_LUMO", param ("threshold", "-18.00"))));
+    EXPECT_NEAR (value ("threshold"), -18.0f, 1.0e-4f);
+}
+
+TEST_F (PresetStore, LoadWithoutRecognisedParametersReplacesTheStateAndKeepsItsType)
+{
+    set ("threshold", -30.0f);
+    set ("mode", 3.0f);
+    const auto file =
+        userPreset ("Foreign.zol",
+                    presetText ("SOMETHING_ELSE", param ("notOurs", "1"), " uiInfoPanelVisible=\"1\" isStateA=\"0\""));
+    presets.loadPresetFile (file);
+
+    EXPECT_TRUE (processor.apvts.state.hasType ("PARAMETERS_LUMO"));
+    EXPECT_TRUE (processor.apvts.state.getProperty ("uiInfoPanelVisible"));
+    EXPECT_FALSE (processor.apvts.state.hasProperty ("isStateA"));
+    EXPECT_EQ (value ("threshold"), defaultOf ("threshold"));
+    EXPECT_EQ (value ("mode"), defaultOf ("mode"));
+    EXPECT_TRUE (processor.apvts.copyState().hasType ("PARAMETERS_LUMO"));
+}
+
+TEST_F (PresetStore, UnreadableOrMissingFilesChangeNothing)
+{
+    set ("threshold", -30.0f);
+    const juce::File files[] = {
+        {}, user.getChildFile ("Missing.zol"), user, userPreset ("Garbage.zol", "not xml <<<")
+    };
+    for (const auto& file : files)
+    {
+        presets.loadPresetFile (file);
+        EXPECT_NEAR (value ("threshold"), -30.0f, 1.0e-4f) << file.getFullPathName();
+    }
+}
+
+TEST_F (PresetStore, DeleteRemovesOnlyExistingUserPresets)
+{
+    userPreset ("Mine.zol", "x");
+    userPreset ("Bare.zol", "x");
+    userPreset ("Sub/Deep.zol", "x");
+    ASSERT_TRUE (user.getChildFile ("Folder.zol").createDirectory().wasOk());
+    const auto factoryDefault = root.getChildFile ("Factory/Default.zol");
+
+    const std::pair<const char*, bool> cases[] = {
+        { "", false },
+        { "Factory/Default", false },
+        { "User/../Factory/Default", false },
+        { "User/Missing", false },
+        { "User/Folder", false },
+        { "User/Mine", true },
+        { "User/Mine", false }, // already gone
+        { "Bare", true },
+        { "User/Sub/Deep", true },
+    };
+    for (const auto& [reference, deleted] : cases)
+        EXPECT_EQ (presets.deleteUserPreset (reference), deleted) << reference;
+
+    EXPECT_TRUE (factoryDefault.existsAsFile());
+    EXPECT_TRUE (user.getChildFile ("Folder.zol").isDirectory());
+}
+
+TEST (PresetStoreWithoutHome, NothingIsCreatedAndSavesReportAFolderError)
+{
+    const char* homes[] = { "", "/", "/nonexistent-lumo-home" };
+    for (const auto* unusable : homes)
+    {
+        SCOPED_TRACE (unusable);
+        ScopedUnusableHome home (unusable);
+        const auto rootLevel = juce::File ("/.config/Zolvex");
+        const auto existedBefore = rootLevel.exists();
+
+        juce::ScopedJuceInitialiser_GUI juce;
+        LUMOAudioProcessor processor;
+        auto& presets = *processor.presetManager;
+
+        EXPECT_EQ (presets.getPresetRoot(), juce::File());
+        EXPECT_EQ (presets.resolvePresetFile ("Factory/Default"), juce::File());
+        EXPECT_EQ (rootLevel.exists(), existedBefore);
+        EXPECT_FALSE (juce::File ("/nonexistent-lumo-home").exists());
+
+        juce::String displayName;
+        const auto result = presets.savePreset ("Anything", displayName);
+        EXPECT_EQ (result.code, PresetSaveResult::presetFolderError);
+        EXPECT_TRUE (displayName.isEmpty());
+    }
+}
