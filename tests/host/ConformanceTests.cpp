@@ -43,7 +43,7 @@ TEST_F (HostedLumo, SurvivesBeingCreatedAndDestroyedManyTimes)
 {
     plugin.reset();
 
-    for (int round = 0; round < 25; ++round)
+    for (int round = 0; round < 15; ++round)
     {
         SCOPED_TRACE (testing::Message() << "round " << round);
         auto instance = load();

@@ -88,6 +88,23 @@ juce::String groupNameOf (juce::AudioPluginInstance& plugin, juce::AudioProcesso
     return groups.isEmpty() ? juce::String() : groups.getLast()->getName();
 }
 
+juce::Array<juce::AudioProcessorParameter*> ourParameters (juce::AudioPluginInstance& plugin)
+{
+    juce::Array<juce::AudioProcessorParameter*> ours;
+
+    for (auto* p : plugin.getParameters())
+        if (ourParameterId (*p).isNotEmpty())
+            ours.add (p);
+
+    return ours;
+}
+
+void setRandomly (juce::AudioPluginInstance& plugin, juce::Random& random)
+{
+    for (auto* p : ourParameters (plugin))
+        p->setValue (random.nextFloat());
+}
+
 bool setParameterFromText (juce::AudioPluginInstance& plugin,
                            juce::StringRef ourId,
                            const juce::String& text,

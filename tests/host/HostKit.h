@@ -45,6 +45,12 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 /** Name of the innermost group that holds the parameter, as the host's tree shows it. */
 juce::String groupNameOf (juce::AudioPluginInstance& plugin, juce::AudioProcessorParameter& parameter);
 
+/** Our 22 parameters as the host sees them, without the wrapper's own bypass. */
+juce::Array<juce::AudioProcessorParameter*> ourParameters (juce::AudioPluginInstance& plugin);
+
+/** Every one of our parameters to a random normalised value, as host automation would. */
+void setRandomly (juce::AudioPluginInstance& plugin, juce::Random& random);
+
 /** Sets a parameter through its own text parser ("-24", "2A", "120 Hz"), as a host's text field would.
     False with a reason when the id is unknown. */
 bool setParameterFromText (juce::AudioPluginInstance& plugin,

@@ -35,21 +35,4 @@ void HostedLumo::prepare (juce::AudioPluginInstance& instance, int numChannels, 
     instance.prepareToPlay (sampleRate, blockSize);
 }
 
-juce::Array<juce::AudioProcessorParameter*> HostedLumo::ourParameters (juce::AudioPluginInstance& instance)
-{
-    juce::Array<juce::AudioProcessorParameter*> ours;
-
-    for (auto* p : instance.getParameters())
-        if (ourParameterId (*p).isNotEmpty())
-            ours.add (p);
-
-    return ours;
-}
-
-void HostedLumo::setRandomly (juce::AudioPluginInstance& instance, juce::Random& random)
-{
-    for (auto* p : ourParameters (instance))
-        p->setValue (random.nextFloat());
-}
-
 } // namespace lumo::host

@@ -23,12 +23,6 @@ protected:
     /** Puts both buses on the channel count and prepares the instance, as a host starting playback. */
     static void prepare (juce::AudioPluginInstance& instance, int numChannels, double sampleRate, int blockSize);
 
-    /** Our 22 parameters as the host sees them, without the wrapper's own bypass. */
-    static juce::Array<juce::AudioProcessorParameter*> ourParameters (juce::AudioPluginInstance& instance);
-
-    /** Every one of our parameters to a random normalised value, as host automation would. */
-    static void setRandomly (juce::AudioPluginInstance& instance, juce::Random& random);
-
     PluginHost host;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
