@@ -1,7 +1,10 @@
 #include "engine/CompressorEngine.h"
 
 #include "engine/ParameterIds.h"
+#include "engine/stages/TypeCharacter.h"
+#include "engine/stages/dsp/Decibels.h"
 #include "engine/stages/dsp/DesignLimits.h"
+#include "engine/stages/dsp/InputGuard.h"
 
 #include <cmath>
 
@@ -109,6 +112,7 @@ void CompressorEngine::prepare (double newSampleRate, int maximumBlockSize)
     maxBlockSize = juce::jlimit (8192, 16384, maximumBlockSize);
     dryBuffer.setSize (2, maxBlockSize, false, false, true);
     dryBuffer.clear();
+    prepareStages (p);
     autoGainReadings.reset();
 }
 
@@ -121,6 +125,8 @@ void CompressorEngine::applySnap() noexcept
     limiterMode = p.limiterMode;
     lastType = p.compressorType;
     autoReleaseOn = p.isAutoReleaseOn;
+    inputColour.design (p.compressorType);
+    snapStages (p);
     autoGainReadings.reset();
 }
 
@@ -157,6 +163,10 @@ void CompressorEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuff
 void CompressorEngine::processPart (float* left, float* right, int numSamples) noexcept
 {
     const auto isStereo = right != nullptr;
+    // one NaN or infinity would stay in every filter and envelope it reaches: it enters as silence
+    inputguard::replaceNonFinite (left, numSamples);
+    if (isStereo)
+        inputguard::replaceNonFinite (right, numSamples);
     copyDry (left, right, numSamples);
     const auto p = readBlockParameters(); // the block's only reads of the parameters
     applyBlockSnapshot (p);
@@ -166,31 +176,22 @@ void CompressorEngine::processPart (float* left, float* right, int numSamples) n
     for (int i = 0; i < numSamples; ++i)
     {
         const auto linkChange = detector.advance (isStereo, drift); // threshold, release, link changes
-        juce::ignoreUnused (linkChange);                           // the Detail stage follows it
+        followLinkChange (linkChange, isStereo);                    // the Detail stage follows it
+        advanceColourRamps();
         std::array<float, 2> x { { left[i], isStereo ? right[i] : left[i] } };
-        // input gain and input colour, transformer, drive
+        processInputChain (x, isStereo);                             // input gain and colour, transformer, drive
         const auto detected = detector.process (x, isStereo, drift); // detector, envelope, gain computer
-        const std::array<float, 2> detailGain { { 1.0f, 1.0f } };   // Detail stage
+        const auto detailGain = processDetail (detected, isStereo);
         applyGains (x, detected.gain, detailGain, drift.values[DriftSnapshot::output]);
-        // transformer output stage, tone equalisers
+        processToneChain (x, isStereo); // transformer output stage, tone equalisers
         left[i] = x[0];
         if (isStereo)
             right[i] = x[1];
     }
 
-    // automatic make-up gain over the block
-
-    std::array<float, 2> peak {};
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto fade = switchFade.next(); // the mix dips the wet signal by it
-        juce::ignoreUnused (fade);
-        // modulated colour, output filters, mix, output gain, limiter, bypass crossfade
-        peak[0] = std::max (peak[0], std::abs (left[i]));
-        if (isStereo)
-            peak[1] = std::max (peak[1], std::abs (right[i]));
-    }
-
+    applyAutoMakeupGain (p, left, right, numSamples);
+    // modulated colour, output filters, mix, output gain, limiter, bypass crossfade, peaks
+    const auto peak = processOutputStage (left, right, numSamples);
     publishMeters (peak, isStereo);
 }
 
@@ -207,8 +208,17 @@ void CompressorEngine::applyBlockSnapshot (const BlockParameters& p) noexcept
 {
     if (p.isBypassed != bypassed)
         bypassed = p.isBypassed;
+    bypassFade.setBlockTarget (p.isBypassed);
 
+    inputColour.setBlockTarget (Decibels::toGainFloored (p.inputGain));
+    mixAndOutputGain.setBlockTarget (p.mix, Decibels::toGainFloored (p.outputGain));
+    outputFilters.setBlockTarget (p.outputHpf, p.outputLpf);
+    toneEqualiser.setSettingTargets (p.tilt, p.clarity, p.depth);
+    toneEqualiser.update (p.tilt, p.clarity, p.depth); // the banks follow the raw values
     detector.setBlockTarget (p); // threshold, release, side-chain filter, detector, knee, link request
+    detail.setBlockTarget (p.detail);
+    drive.setBlockTarget (p.drive);
+    transformer.setBlockTarget (p.trafoOn > 0.5f);
     isV3ThisBlock = v3Enabled.load (std::memory_order_relaxed);
 
     // these switches change the sound abruptly, so each one dips the wet signal while it takes effect
@@ -220,12 +230,14 @@ void CompressorEngine::applyBlockSnapshot (const BlockParameters& p) noexcept
     }
     if (p.limiterMode != limiterMode)
     {
+        limiter.setBlockMode (p.limiterMode);
         switchFade.begin();
         limiterMode = p.limiterMode;
     }
     if (p.compressorType != lastType)
     {
         detector.designForType (p.compressorType);
+        inputColour.design (p.compressorType);
         switchFade.begin();
         lastType = p.compressorType;
     }
@@ -234,6 +246,10 @@ void CompressorEngine::applyBlockSnapshot (const BlockParameters& p) noexcept
 void CompressorEngine::prepareBlock (const BlockParameters&, int numSamples) noexcept
 {
     detector.prepareBlock (numSamples, autoReleaseOn);
+    const auto weights = typeCharacterWeights (lastType);
+    transformer.setTypeWeights (weights.transformerShapeMix, weights.transformerOutput);
+    drive.setTypeWeights (weights.driveAmount, weights.driveFilterBlend);
+    detail.prepareBlock (detector.getReleaseTargetMs());
 }
 
 void CompressorEngine::applyGains (std::array<float, 2>& x,
@@ -254,4 +270,168 @@ void CompressorEngine::publishMeters (const std::array<float, 2>& peak, bool isS
                       isStereo ? levelDb (peak[1]) : left,
                       stats.lowestGainDb[0],
                       isStereo ? stats.lowestGainDb[1] : stats.lowestGainDb[0]);
+}
+
+void CompressorEngine::prepareStages (const BlockParameters& p)
+{
+    inputColour.prepare (sampleRate);
+    inputColour.design (p.compressorType);
+    transformer.prepare (sampleRate);
+    drive.prepare (sampleRate);
+    detail.prepare (sampleRate);
+    toneEqualiser.prepare (sampleRate);
+    autoMakeupGain.prepare (sampleRate, p.isAutoGainOn);
+    outputFilters.prepare (sampleRate, maxBlockSize);
+    mixAndOutputGain.prepare (sampleRate, maxBlockSize);
+    limiter.prepare (sampleRate, p.limiterMode);
+    bypassFade.prepare (sampleRate);
+    snapStages (p);
+}
+
+void CompressorEngine::snapStages (const BlockParameters& p) noexcept
+{
+    inputColour.snap (Decibels::toGainFloored (p.inputGain));
+    transformer.snap (p.trafoOn > 0.5f);
+    drive.snap (p.drive);
+    detail.snap (p.detail);
+    toneEqualiser.snapSettings (p.tilt, p.clarity, p.depth);
+    toneEqualiser.resetBanks (p.tilt, p.clarity, p.depth);
+    outputFilters.snap (p.outputHpf, p.outputLpf);
+    outputFilters.resetFilters();
+    mixAndOutputGain.snap (p.mix, Decibels::toGainFloored (p.outputGain));
+    limiter.snap (p.limiterMode);
+    bypassFade.snap (p.isBypassed);
+    autoMakeupGain.reset (p.isAutoGainOn);
+}
+
+void CompressorEngine::advanceColourRamps() noexcept
+{
+    // each ramp moves once per sample, whatever the channel count
+    inputColour.advance();
+    drive.advance();
+    transformer.advance (drive.getValue());
+}
+
+void CompressorEngine::followLinkChange (LinkChange change, bool isStereo) noexcept
+{
+    if (! isStereo || change == LinkChange::none)
+        return;
+    if (change == LinkChange::toUnlinked)
+        detail.unlinkChannels();
+    else
+        detail.linkChannels();
+}
+
+void CompressorEngine::processInputChain (std::array<float, 2>& x, bool isStereo) noexcept
+{
+    const auto& drift = driftSnapshot.values;
+    const auto isDriven = drive.isActive(); // without drive the drift factors stay out of the signal
+    for (size_t c = 0; c < (isStereo ? 2u : 1u); ++c)
+    {
+        auto v = inputColour.processSample ((int) c, x[c], isDriven ? drift[DriftSnapshot::inputLeft + c] : 1.0f);
+        if (transformer.isActive())
+            v = transformer.processInput (v, drift[DriftSnapshot::transformerLeft + c]);
+        if (isDriven)
+            v = drive.processSample ((int) c, v, drift[DriftSnapshot::driveLeft + c]);
+        x[c] = v;
+    }
+    if (! isStereo)
+        x[1] = x[0];
+}
+
+std::array<float, 2> CompressorEngine::processDetail (const DetectorOutput& detected, bool isStereo) noexcept
+{
+    if (! detail.isActive())
+        return { { 1.0f, 1.0f } };
+
+    const std::array<float, 2> levelDb { { Decibels::fastGainToDb (detected.envelope[0] + 1.0e-20f),
+                                           Decibels::fastGainToDb (detected.envelope[1] + 1.0e-20f) } };
+    const std::array<float, 2> reductionDb { { -Decibels::fastGainToDb (detected.gain[0]),
+                                               -Decibels::fastGainToDb (detected.gain[1]) } };
+    detail.process (detected.thresholdDb, levelDb, reductionDb, isStereo, detected.isLinkedStereo);
+    return { { detail.getGain (0), detail.getGain (1) } };
+}
+
+void CompressorEngine::processToneChain (std::array<float, 2>& x, bool isStereo) noexcept
+{
+    toneEqualiser.advance(); // one crossfade for both channels
+    for (size_t c = 0; c < (isStereo ? 2u : 1u); ++c)
+    {
+        auto v = transformer.isActive() ? transformer.processOutput (x[c]) : x[c];
+        x[c] = toneEqualiser.processSample ((int) c, v);
+    }
+    if (! isStereo)
+        x[1] = x[0];
+}
+
+void CompressorEngine::applyAutoMakeupGain (const BlockParameters& p,
+                                            float* left,
+                                            float* right,
+                                            int numSamples) noexcept
+{
+    const auto isStereo = right != nullptr;
+    toneEqualiser.advanceSettings (numSamples); // the smoothed tone settings the automatic gain reads
+
+    const auto& stats = detector.getStatistics();
+    AutoGainBlock block;
+    block.type = lastType;
+    block.kneeHardness = detector.getCurrentKneeHardness();
+    block.detectorPeak = detector.getCurrentPeakBlend();
+    block.releaseMs = detector.getCurrentReleaseMs();
+    block.thresholdDb = detector.getCurrentThresholdDb() + driftSnapshot[DriftSnapshot::thresholdOffsetDb]
+                        + (lastType == 1 ? -2.0f : 0.0f);
+    block.depthDb = toneEqualiser.getSmoothedDepth();
+    block.clarityDb = toneEqualiser.getSmoothedClarity();
+    block.tiltDb = toneEqualiser.getSmoothedTilt();
+    block.detail = detail.getCurrentAmount();
+    block.inputGainDb = p.inputGain;
+    block.scHpf = parameters.scHpf.value != nullptr ? p.scHpf : 20.0f; // the fingerprint's own fallback
+    block.isDetectorPeak = p.detectorPeak > 0.5f;
+    block.isKneeHard = p.kneeHard > 0.5f;
+    block.isAutoRelease = autoReleaseOn;
+    block.isDualMono = p.isDualMono;
+    block.isAutoGainOn = p.isAutoGainOn;
+    block.reductionSumLeft = stats.reductionSumDb[0];
+    block.reductionSumRight = isStereo ? stats.reductionSumDb[1] : stats.reductionSumDb[0];
+    block.reductionSumMax = stats.largerReductionSumDb;
+
+    float* const channels[] = { left, right };
+    autoMakeupGain.processBlock (channels, isStereo ? 2 : 1, isStereo, numSamples, block);
+    autoMakeupGain.publish (autoGainReadings);
+}
+
+std::array<float, 2> CompressorEngine::processOutputStage (float* left, float* right, int numSamples) noexcept
+{
+    const auto numChannels = right != nullptr ? 2 : 1;
+    float* const wet[] = { left, right };
+    const float* const dry[] = { dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (1) };
+
+    mixAndOutputGain.prepareBlock (numSamples);
+    limiter.prepareBlock();
+    std::array<float, 2> peak {};
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // every shared ramp moves once per sample
+        mixAndOutputGain.advance();
+        bypassFade.advance();
+        const auto fade = switchFade.next(); // the mix dips the wet signal by it
+        outputFilters.advance();
+        limiter.advance();
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto dryValue = dry[c][i];
+            auto w = wet[c][i];
+            if (isV3ThisBlock)
+                w = outputColour.processSample (c, w);
+            w = outputFilters.processSample (c, w);
+            auto out = mixAndOutputGain.process (i, dryValue, w, fade);
+            out = limiter.processSample (c, out);
+            out = bypassFade.process (dryValue, out);
+            wet[c][i] = out;
+            peak[(size_t) c] = std::max (peak[(size_t) c], std::abs (out));
+        }
+    }
+    limiter.finishBlock (numSamples);
+    return peak;
 }

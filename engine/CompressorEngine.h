@@ -4,7 +4,18 @@
 #include "engine/EngineParameters.h"
 #include "engine/MeterReadings.h"
 #include "engine/SwitchFade.h"
+#include "engine/stages/AutoMakeupGain.h"
+#include "engine/stages/BypassFade.h"
+#include "engine/stages/DetailStage.h"
 #include "engine/stages/DetectorChain.h"
+#include "engine/stages/Drive.h"
+#include "engine/stages/InputColour.h"
+#include "engine/stages/Limiter.h"
+#include "engine/stages/MixAndOutputGain.h"
+#include "engine/stages/OutputColour.h"
+#include "engine/stages/OutputFilters.h"
+#include "engine/stages/ToneEqualiser.h"
+#include "engine/stages/Transformer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -56,6 +67,16 @@ private:
                             float driftGain) noexcept;
     void publishMeters (const std::array<float, 2>& peak, bool isStereo) noexcept;
 
+    void prepareStages (const BlockParameters& p);
+    void snapStages (const BlockParameters& p) noexcept;
+    void advanceColourRamps() noexcept;
+    void followLinkChange (LinkChange change, bool isStereo) noexcept;
+    void processInputChain (std::array<float, 2>& x, bool isStereo) noexcept;
+    std::array<float, 2> processDetail (const DetectorOutput& detected, bool isStereo) noexcept;
+    void processToneChain (std::array<float, 2>& x, bool isStereo) noexcept;
+    void applyAutoMakeupGain (const BlockParameters& p, float* left, float* right, int numSamples) noexcept;
+    std::array<float, 2> processOutputStage (float* left, float* right, int numSamples) noexcept;
+
     EngineParameterSet parameters;
     juce::AudioProcessorValueTreeState* parameterTree = nullptr;
     std::atomic<bool> snapRequested { false };
@@ -67,7 +88,18 @@ private:
     bool bypassed = false, autoReleaseOn = false;
     int limiterMode = 1, lastType = -1;
     SwitchFade switchFade;
+    InputColour inputColour;
+    Transformer transformer;
+    Drive drive;
     DetectorChain detector;
+    DetailStage detail;
+    ToneEqualiser toneEqualiser;
+    AutoMakeupGain autoMakeupGain;
+    OutputColour outputColour;
+    OutputFilters outputFilters;
+    MixAndOutputGain mixAndOutputGain;
+    Limiter limiter;
+    BypassFade bypassFade;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompressorEngine)
 };

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/** The bypass crossfade: 20 ms from the processed output to the dry input and back; audio thread. */
+class BypassFade
+{
+public:
+    BypassFade() = default;
+
+    void prepare (double sampleRate) noexcept { wetActive.reset (sampleRate > 0.0 ? sampleRate : 44100.0, 0.02); }
+    void snap (bool isBypassedNow) noexcept
+    {
+        bypassed = isBypassedNow;
+        wetActive.setCurrentAndTargetValue (bypassed ? 0.0f : 1.0f);
+    }
+    void setBlockTarget (bool isBypassedNow) noexcept
+    {
+        if (isBypassedNow == bypassed)
+            return;
+        bypassed = isBypassedNow;
+        wetActive.setTargetValue (bypassed ? 0.0f : 1.0f);
+    }
+
+    /** Once per sample, before the channel loop. */
+    void advance() noexcept { wet = wetActive.getNextValue(); }
+
+    /** Once the fade has ended the output is the dry input exactly. */
+    float process (float dry, float processed) const noexcept { return dry + (processed - dry) * wet; }
+
+    bool isBypassed() const noexcept { return bypassed; }
+
+private:
+    juce::SmoothedValue<float> wetActive;
+    bool bypassed = false;
+    float wet = 1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BypassFade)
+};

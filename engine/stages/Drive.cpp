@@ -1,0 +1,42 @@
+#include "engine/stages/Drive.h"
+
+#include "engine/stages/dsp/DesignLimits.h"
+
+void Drive::prepare (double sampleRate) noexcept
+{
+    const auto rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    smoother.reset (rate, rampSeconds);
+    d = 0.0f;
+    makeupForDrive = -1.0f;
+
+    // A fixed +3 dB bump at 60 Hz gives driven material its weight.
+    const auto coefficients = juce::IIRCoefficients::makePeakFilter (
+        rate, DesignLimits::limitFrequency (60.0, rate), 0.707, std::pow (10.0f, 0.15f));
+    for (auto& f : postFilter)
+        f.setCoefficients (coefficients);
+    reset();
+}
+
+void Drive::reset() noexcept
+{
+    for (auto& f : postFilter)
+        f.reset();
+}
+
+void Drive::setTypeWeights (float driveAmountWeight, float filterBlendWeight) noexcept
+{
+    amountWeight = driveAmountWeight;
+    filterWeight = filterBlendWeight;
+}
+
+void Drive::updateCurve() noexcept
+{
+    pre = 6.825f * d * d + 1.0f;
+    amount = juce::jlimit (0.0f, 1.0f, amountWeight * d * d);
+    blend = juce::jlimit (0.0f, 1.0f, filterWeight * d);
+    if (d != makeupForDrive) // the power only changes while the drive ramps
+    {
+        makeup = std::pow (10.0f, 1.5f * d / 20.0f); // up to +1.5 dB
+        makeupForDrive = d;
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+
+/** The drive saturator with its 60 Hz low-end emphasis, after the transformer's waveshaper; audio thread. */
+class Drive
+{
+public:
+    Drive() = default; // needed: the leak-detector macro's deleted copy constructor hides the implicit one
+
+    void prepare (double sampleRate) noexcept; // ramp length, 60 Hz design, reset()
+    void reset() noexcept;                     // filter state only
+    void snap (float drive) noexcept { smoother.setCurrentAndTargetValue (drive); }
+    void setBlockTarget (float drive) noexcept { smoother.setTargetValue (drive); }
+    void setTypeWeights (float driveAmountWeight, float filterBlendWeight) noexcept;
+
+    /** Once per output sample, before the channel loop: one ramp for both channels. */
+    void advance() noexcept
+    {
+        const auto resting = ! smoother.isSmoothing() && smoother.getCurrentValue() <= restLevel;
+        d = resting ? 0.0f : smoother.getNextValue();
+        if (d > restLevel)
+            updateCurve();
+    }
+
+    /** The drive value of this sample, 0 while it rests. */
+    float getValue() const noexcept { return d; }
+    bool isActive() const noexcept { return d > restLevel; }
+
+    /** drift is the drive pre-gain drift factor of the channel. */
+    float processSample (int channel, float x, float drift) noexcept
+    {
+        const auto channelPre = pre * drift;
+        const auto y = saturate (x, channelPre);
+        const auto made = (x + (y - x) * amount) * makeup;
+        const auto q = postFilter[(size_t) channel].processSingleSampleRaw (made);
+        return made + (q - made) * blend;
+    }
+
+    /** Unity slope for small signals, slope 1/16 for large ones; pure, so a test can table it. */
+    static float saturate (float x, float pre) noexcept
+    {
+        const auto u = pre * x;
+        const auto u2 = u * u;
+        return u * (u2 + 50.0f) / (16.0f * u2 + 50.0f) / (pre + 1.0e-9f);
+    }
+
+private:
+    void updateCurve() noexcept;
+
+    static constexpr double rampSeconds = 0.025; // same ramp as the other tone and gain controls
+    static constexpr float restLevel = 1.0e-6f;  // at or below: skip the stage and its drift factors
+
+    juce::SmoothedValue<float> smoother;
+    std::array<juce::IIRFilter, 2> postFilter; // left, right
+    float amountWeight = 1.0f, filterWeight = 1.0f;
+    float d = 0.0f, pre = 1.0f, amount = 0.0f, makeup = 1.0f, blend = 0.0f;
+    float makeupForDrive = -1.0f; // the drive value the cached makeup belongs to
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Drive)
+};

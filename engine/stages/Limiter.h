@@ -1,0 +1,91 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+
+/** The output limiter: Off, Safe (0.15 s release) or Aggro (10 ms release), with a hard clip just above the
+    ceiling. Mode changes ramp the amount and the release over 23 ms. Audio thread. */
+class Limiter
+{
+public:
+    enum Mode
+    {
+        off = 0,
+        safe = 1,
+        aggro = 2
+    };
+
+    Limiter() = default;
+
+    void prepare (double newSampleRate, int mode) noexcept; // ramps, constants, gains 1
+    void snap (int mode) noexcept;                          // mode, gains 1, no ramps running
+    /** Once per block; returns true when the mode changed (the engine then dips the wet signal). */
+    bool setBlockMode (int mode) noexcept;
+
+    /** Before the sample loop. */
+    void prepareBlock() noexcept
+    {
+        isReleaseRamping = releaseSmooth.isSmoothing();
+        blockRelease = releaseSmooth.getCurrentValue();
+    }
+
+    /** Once per sample, before the channel loop; returns whether the limiter runs this sample. */
+    bool advance() noexcept
+    {
+        isRunning = amountSmooth.getCurrentValue() > restLevel || amountSmooth.getTargetValue() > restLevel;
+        if (isRunning)
+        {
+            amount = amountSmooth.getNextValue();
+            release = isReleaseRamping ? releaseSmooth.getNextValue() : blockRelease;
+        }
+        else
+        {
+            amountSmooth.getNextValue();
+            if (isReleaseRamping)
+                releaseSmooth.getNextValue();
+            gain = { 1.0f, 1.0f };
+        }
+        return isRunning;
+    }
+
+    float processSample (int channel, float x) noexcept
+    {
+        if (! isRunning)
+            return x;
+        auto& g = gain[(size_t) channel];
+        const auto magnitude = std::abs (x);
+        const auto allowed = magnitude > ceiling ? ceiling / magnitude : 1.0f;
+        g = g > allowed ? allowed : (1.0f - release) * allowed + release * g; // instant attack, smooth recovery
+        const auto y = juce::jlimit (-clip, clip, g * x);
+        return x + (y - x) * amount;
+    }
+
+    /** After the sample loop. */
+    void finishBlock (int numSamples) noexcept
+    {
+        if (! isReleaseRamping)
+            releaseSmooth.skip (numSamples);
+    }
+
+    int getMode() const noexcept { return mode; }
+    float getGain (int channel) const noexcept { return gain[(size_t) channel]; }
+
+    static constexpr float ceiling = 0.99884939f; // 10^-0.0005, -0.01 dBFS
+    static constexpr float clip = 0.99965466f;    // 10^-0.00015, -0.003 dBFS
+
+private:
+    void setMode (int newMode) noexcept;
+
+    static constexpr float restLevel = 1.0e-6f;
+
+    double sampleRate = 44100.0;
+    int mode = safe;
+    float releaseCoeff = 0.0f;
+    juce::SmoothedValue<float> amountSmooth, releaseSmooth;
+    std::array<float, 2> gain { 1.0f, 1.0f };
+    bool isReleaseRamping = false, isRunning = false;
+    float blockRelease = 0.0f, amount = 0.0f, release = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Limiter)
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+/** Dry/wet mix (scaled by the engine's switch fade) and the output gain with its per-sample ramp; audio thread. */
+class MixAndOutputGain
+{
+public:
+    MixAndOutputGain() = default;
+
+    void prepare (double sampleRate, int maximumBlockSize); // sizes the gain ramp: not on the audio thread
+    void snap (float mix, float outputGain) noexcept;
+    void setBlockTarget (float mix, float outputGain) noexcept;
+
+    /** Before the sample loop: the output gain of each sample while it ramps, one value otherwise. */
+    void prepareBlock (int numSamples) noexcept;
+
+    /** Once per sample, before the channel loop. */
+    void advance() noexcept { mix = mixSmooth.getNextValue(); }
+
+    float process (int sampleIndex, float dry, float wet, float switchFade) const noexcept
+    {
+        const auto out = dry + (wet - dry) * switchFade * mix;
+        return out * (isGainRamping ? outputGainRamp[(size_t) sampleIndex] : blockGain);
+    }
+
+private:
+    juce::SmoothedValue<float> mixSmooth;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> outputGainSmooth { 1.0f };
+    std::vector<float> outputGainRamp; // sized in prepare, never grown on the audio thread
+    bool isGainRamping = false;
+    float blockGain = 1.0f, mix = 1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixAndOutputGain)
+};

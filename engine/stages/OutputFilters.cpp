@@ -1,0 +1,76 @@
+#include "engine/stages/OutputFilters.h"
+
+#include "engine/FilterValues.h"
+
+void OutputFilters::prepare (double newSampleRate, int maximumBlockSize)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    hpfHzSmooth.reset (sampleRate, 0.1);
+    lpfHzSmooth.reset (sampleRate, 0.025);
+    hpfOnSmooth.reset (sampleRate, 0.04);
+    lpfOnSmooth.reset (sampleRate, 0.03);
+
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, maximumBlockSize), 1 };
+    for (auto* bank : { &highPass, &lowPass })
+    {
+        for (auto& f : *bank)
+        {
+            f.prepare (spec);
+            f.setType (bank == &highPass ? juce::dsp::StateVariableTPTFilterType::highpass
+                                         : juce::dsp::StateVariableTPTFilterType::lowpass);
+            f.setResonance (0.707f);
+        }
+    }
+    lastHpfCutoff = lastLpfCutoff = std::numeric_limits<float>::quiet_NaN();
+}
+
+void OutputFilters::snap (float hpfValue, float lpfValue) noexcept
+{
+    hpfHzSmooth.setCurrentAndTargetValue (hpfDesignCutoff (hpfValue));
+    lpfHzSmooth.setCurrentAndTargetValue (lpfDesignCutoff (lpfValue, sampleRate));
+    hpfOnSmooth.setCurrentAndTargetValue (isHpfActive (hpfValue) ? 1.0f : 0.0f);
+    lpfOnSmooth.setCurrentAndTargetValue (isLpfActive (lpfValue) ? 1.0f : 0.0f);
+}
+
+void OutputFilters::resetFilters() noexcept
+{
+    for (auto* bank : { &highPass, &lowPass })
+        for (auto& f : *bank)
+            f.reset();
+    setCutoffs (hpfHzSmooth.getCurrentValue(), lpfHzSmooth.getCurrentValue(), true);
+}
+
+void OutputFilters::setBlockTarget (float hpfValue, float lpfValue) noexcept
+{
+    const auto isHighPassOn = isHpfActive (hpfValue);
+    const auto isLowPassOn = isLpfActive (lpfValue);
+    if (isHighPassOn)
+        hpfHzSmooth.setTargetValue (hpfDesignCutoff (hpfValue));
+    if (isLowPassOn)
+        lpfHzSmooth.setTargetValue (lpfDesignCutoff (lpfValue, sampleRate));
+    hpfOnSmooth.setTargetValue (isHighPassOn ? 1.0f : 0.0f);
+    lpfOnSmooth.setTargetValue (isLowPassOn ? 1.0f : 0.0f);
+}
+
+void OutputFilters::setCutoffs (float highPassHz, float lowPassHz, bool force) noexcept
+{
+    if (sampleRate <= 0.0)
+        return;
+
+    // Both cut-offs stay below Nyquist: a high-pass at or above half the rate (possible below 40.8 kHz)
+    // would turn the filter unstable.
+    const auto nyquistLimit = (float) (0.49 * sampleRate);
+    const auto h = juce::jmin (juce::jlimit (10.0f, 20000.0f, highPassHz), nyquistLimit);
+    const auto l = lowPassHz < 10.0f ? 10.0f : juce::jmin (nyquistLimit, lowPassHz);
+
+    if (! force && ! std::isnan (lastHpfCutoff) && ! std::isnan (lastLpfCutoff)
+        && std::abs (h - lastHpfCutoff) <= 0.05f && std::abs (l - lastLpfCutoff) <= 0.05f)
+        return;
+
+    for (auto& f : highPass)
+        f.setCutoffFrequency (h);
+    for (auto& f : lowPass)
+        f.setCutoffFrequency (l);
+    lastHpfCutoff = h;
+    lastLpfCutoff = l;
+}

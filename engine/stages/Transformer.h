@@ -1,0 +1,69 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/** The transformer: an even-harmonic waveshaper before the detector and a soft clip with trim after the
+    compressor gain. Audio thread. */
+class Transformer
+{
+public:
+    Transformer() = default;
+
+    void prepare (double sampleRate) noexcept; // ramp length
+    void snap (bool isOn) noexcept { smoother.setCurrentAndTargetValue (isOn ? 1.0f : 0.0f); }
+    void setBlockTarget (bool isOn) noexcept { smoother.setTargetValue (isOn ? 1.0f : 0.0f); }
+    void setTypeWeights (float shapeMix, float outputWeight) noexcept;
+
+    /** Once per sample, after the drive stage's advance (its amount sets the bias and the clip depth). */
+    void advance (float drive) noexcept
+    {
+        const auto resting = ! smoother.isSmoothing() && smoother.getCurrentValue() <= restLevel;
+        amount = resting ? 0.0f : smoother.getNextValue();
+        shapeBias = 0.5f + 0.5f * drive;
+        if (amount > restLevel)
+            updateOutputStage (drive);
+    }
+
+    bool isActive() const noexcept { return amount > restLevel; }
+
+    /** Before the detector; drift is the transformer pre-gain drift factor of the channel. */
+    float processInput (float x, float drift) const noexcept
+    {
+        const auto s = transformerShape (x * drift, shapeBias);
+        return x + shapeMix * amount * (s - x);
+    }
+
+    /** After the compressor and Detail gains. */
+    float processOutput (float y) const noexcept
+    {
+        const auto biased = y + 0.005f;
+        const auto clipped = biased / (std::abs (biased) + 1.0f) - 0.004975124f; // 0.005 / 1.005 keeps 0 at 0
+        return (y + (clipped - y) * clipDepth * amount) * trim;
+    }
+
+    /** Waveshaper with a small bias, so it adds mostly even harmonics; never larger than its input. */
+    static float transformerShape (float x, float p) noexcept
+    {
+        const auto b = p * polyBias;
+        const auto k = p * polyCubic;
+        const auto poly = [k] (float v) { return v + polySquare * v * v + k * v * v * v; };
+        const auto limit = std::abs (x) + 1.0e-6f;
+        return juce::jlimit (-limit, limit, poly (x + b) - poly (b));
+    }
+
+    float getAmount() const noexcept { return amount; }
+
+private:
+    void updateOutputStage (float drive) noexcept;
+
+    static constexpr double rampSeconds = 0.012;
+    static constexpr float restLevel = 1.0e-6f;
+    static constexpr float polyBias = 0.01f, polySquare = -0.02f, polyCubic = 0.0075f;
+
+    juce::SmoothedValue<float> smoother;
+    float shapeMix = 1.0f, outputWeight = 1.0f;
+    float amount = 0.0f, shapeBias = 0.5f, clipDepth = 0.0f, trim = 1.0f;
+    float trimForAmount = -1.0f, trimForDrive = -1.0f, trimForWeight = -1.0f; // arguments of the cached trim
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Transformer)
+};
