@@ -6,6 +6,7 @@
 #include <BinaryData.h>
 
 #include <atomic>
+#include <cstring>
 #include <cwctype>
 
 namespace FactoryPresets

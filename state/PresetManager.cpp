@@ -19,6 +19,20 @@ PresetSaveResult failure (PresetSaveResult::Code code, const char* message)
 {
     return PresetSaveResult::failure (code, message);
 }
+
+/** The folder that holds our maker's folder: none when the user's home is unknown, missing or the filesystem
+    root, so that nothing is ever created there. */
+juce::File findApplicationDataFolder()
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    if (home.getFullPathName().isEmpty() || home.isRoot() || ! home.isDirectory())
+        return {};
+
+    const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    if (appData.getFullPathName().isEmpty() || appData.isRoot())
+        return {};
+    return appData;
+}
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& stateToUse, const juce::String& productFolderName)
@@ -38,18 +52,6 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& stateToUse, co
 
     exportEmbeddedPresets();
     (void) FactoryPresets::installShippedPresets (presetRoot, FactoryPresets::makeShippedPresetList());
-}
-
-juce::File PresetManager::findApplicationDataFolder()
-{
-    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    if (home.getFullPathName().isEmpty() || home.isRoot() || ! home.isDirectory())
-        return {};
-
-    const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-    if (appData.getFullPathName().isEmpty() || appData.isRoot())
-        return {};
-    return appData;
 }
 
 void PresetManager::exportEmbeddedPresets()

@@ -45,10 +45,6 @@ public:
     const juce::File& getFactoryFolder() const noexcept { return factoryFolder; }
     const juce::File& getUserFolder() const noexcept { return userFolder; }
 
-    /** The folder that holds our maker's folder: empty when the user's home is unknown, missing or the filesystem
-        root, so that nothing is ever created there. */
-    static juce::File findApplicationDataFolder();
-
 private:
     juce::AudioProcessorValueTreeState& apvts;
     juce::String productName;

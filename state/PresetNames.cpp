@@ -8,7 +8,7 @@ constexpr int maxNameLength = 64; // code points; leaves room for folders and th
 
 bool isReservedCharacter (juce::juce_wchar c) noexcept
 {
-    return c < 0x20 || juce::String ("\"*/:<>?\\|").containsChar (c);
+    return c < 0x20 || juce::CharPointer_ASCII ("\"*/:<>?\\|").indexOf (c) >= 0;
 }
 
 bool isReservedDeviceName (const juce::String& name)

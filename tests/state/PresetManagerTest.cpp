@@ -123,8 +123,7 @@ TEST_F (PresetStore, ReferencesResolveInsideTheirFoldersOrNotAtAll)
         SCOPED_TRACE (reference);
         const auto file = presets.resolvePresetFile (reference);
         EXPECT_EQ (file, expected);
-        if (file != juce::File())
-            EXPECT_TRUE (file.isAChildOf (root));
+        EXPECT_TRUE (file == juce::File() || file.isAChildOf (root));
     }
 
     // A leading "~" is a folder name here, never the user's home.
@@ -172,8 +171,7 @@ TEST_F (PresetStore, SaveReportsEachOutcomeWithItsCodeAndMessage)
         EXPECT_EQ (result.code, c.code);
         EXPECT_EQ (result.message, c.message);
         EXPECT_EQ (displayName, c.displayName);
-        if (c.code == PresetSaveResult::ok)
-            EXPECT_GT (presets.resolvePresetFile (displayName).getSize(), 0);
+        EXPECT_EQ (presets.resolvePresetFile (displayName).getSize() > 0, c.code == PresetSaveResult::ok);
     }
     EXPECT_FALSE (homeFolder().getChildFile ("Vox.zol").exists());
     EXPECT_TRUE (literalChild (user, "~Vox.zol").existsAsFile());
