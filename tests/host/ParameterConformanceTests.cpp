@@ -2,6 +2,7 @@
 
 #include "HostedLumo.h"
 
+#include "engine/ParameterIds.h"
 #include "tests/support/Signals.h"
 
 #include <map>
@@ -104,6 +105,43 @@ TEST_F (HostedLumo, HostSeesExactlyOneBypassWhichPassesAudioUntouched)
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < in.getNumSamples(); ++i)
             ASSERT_EQ (out.getSample (channel, i), in.getSample (channel, i)) << "channel " << channel << ", " << i;
+}
+
+TEST_F (HostedLumo, EditControllerFlagsOneBypassAndLetsHostsAutomateTheRest)
+{
+    std::vector<ControllerParameter> parameters;
+    juce::String error;
+    ASSERT_TRUE (readControllerParameters (builtBundle(), parameters, error)) << error;
+    ASSERT_EQ (parameters.size(), ParamIds::all.size() + 1);
+
+    std::set<juce::uint32> ids, expectedIds;
+
+    for (const auto* id : ParamIds::all)
+        expectedIds.insert ((juce::uint32) hostedParameterId (id).getLargeIntValue());
+
+    int numBypasses = 0;
+
+    for (const auto& p : parameters)
+    {
+        SCOPED_TRACE (p.title.toStdString());
+        EXPECT_TRUE (ids.insert (p.id).second) << "parameter id " << p.id << " twice";
+        EXPECT_EQ (p.flags & vst3Flags::isProgramChange, 0) << "one program needs no program-change parameter";
+        EXPECT_GE (p.defaultValue, 0.0);
+        EXPECT_LE (p.defaultValue, 1.0);
+
+        if ((p.flags & vst3Flags::isBypass) != 0)
+        {
+            ++numBypasses;
+            EXPECT_EQ (p.stepCount, 1);
+            continue;
+        }
+
+        EXPECT_NE (p.flags & vst3Flags::canAutomate, 0);
+        EXPECT_EQ (p.flags & (vst3Flags::isReadOnly | vst3Flags::isHidden), 0);
+        EXPECT_EQ (expectedIds.count (p.id), 1u) << "id " << p.id << " is none of ours";
+    }
+
+    EXPECT_EQ (numBypasses, 1);
 }
 
 TEST_F (HostedLumo, OutputFiltersKeepTheirEdgeFrequenciesThroughTheHost)
