@@ -1,10 +1,14 @@
 #include "state/AbSlots.h"
 
 #include "engine/ParameterIds.h"
+#include "state/PresetManager.h"
 #include "tests/state/StateHelpers.h"
 #include "tests/support/PreparedProcessor.h"
+#include "tests/support/ScopedHome.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace
 {
@@ -82,8 +86,14 @@ TEST_F (AbSlotOperations, TheFirstVisitOfSlotBStartsFromTheDefaultsWithACleanBas
 
 TEST_F (AbSlotOperations, SwitchingBackAndForthKeepsEachSlotsValuesButNeverMovesTheBypass)
 {
-    set (ParamIds::threshold, -30.0f);
-    set (ParamIds::mix, 0.5f);
+    // every slot parameter away from its default, so a value left behind by the switch shows
+    std::map<juce::String, float> slotA;
+    for (const auto* id : ParamIds::tracked)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->getDefaultValue() > 0.5f ? 0.3f : 0.7f);
+        slotA[id] = realValue (processor, id);
+    }
     set (ParamIds::bypassOn, 1.0f);
 
     processor.switchToSlotB();
@@ -94,8 +104,8 @@ TEST_F (AbSlotOperations, SwitchingBackAndForthKeepsEachSlotsValuesButNeverMoves
 
     processor.switchToSlotA();
     EXPECT_TRUE (processor.isStateA.load());
-    EXPECT_FLOAT_EQ (realValue (processor, ParamIds::threshold), -30.0f);
-    EXPECT_FLOAT_EQ (realValue (processor, ParamIds::mix), 0.5f);
+    for (const auto& [id, value] : slotA)
+        EXPECT_EQ (realValue (processor, id.toRawUTF8()), value) << id;
     EXPECT_FLOAT_EQ (realValue (processor, ParamIds::bypassOn), 0.0f);
     EXPECT_FALSE (hasParamNode (readTreeFromBlock (slotBlob (processor, 1)), ParamIds::bypassOn));
 
@@ -232,5 +242,36 @@ TEST_F (AbSlotOperations, TheLiveSlotsStateIncludesAKnobMoveAtOnce)
     juce::MemoryBlock blob;
     processor.captureLiveState (blob);
     EXPECT_FLOAT_EQ (paramInBlob (blob, ParamIds::threshold), -12.5f);
+}
+
+TEST (AbSlots, SlotInfoKeepsANameOnlyWhenItsPresetFileExists)
+{
+    lumo::test::ScopedHome home; // the factory preset is deleted below
+    juce::ScopedJuceInitialiser_GUI juce;
+    LUMOAudioProcessor processor;
+    auto& presets = *processor.presetManager;
+    ASSERT_TRUE (presets.getUserFolder().getChildFile ("Mine.zol").replaceWithText ("<PARAMETERS_LUMO/>"));
+
+    struct NameCase
+    {
+        const char* given;
+        const char* stored;
+    };
+    const NameCase cases[] = {
+        { "User/Mine", "User/Mine" },
+        { "User/Missing", "Factory/Default" },
+        { "User/../Factory/Default", "Factory/Default" }, // refused by the store, not followed
+        { " Mine ", "Mine" },                             // trimmed; a bare name of an existing user preset stays
+        { "Other", "Factory/Default" },
+    };
+    for (const auto& c : cases)
+    {
+        processor.setSlotInfo (1, c.given, false, false, {});
+        EXPECT_EQ (processor.getSlotPresetName (1), c.stored) << c.given;
+    }
+
+    ASSERT_TRUE (presets.resolvePresetFile ("Factory/Default").deleteFile());
+    processor.setSlotInfo (1, "User/Missing", false, false, {});
+    EXPECT_EQ (processor.getSlotPresetName (1), "Default");
 }
 } // namespace
