@@ -79,6 +79,12 @@ void processorDefaults (benchmark::State& state)
 }
 BENCHMARK (processorDefaults);
 
+void processorAutoRelease (benchmark::State& state)
+{
+    runProcessor (state, [] (LUMOAudioProcessor& processor) { setParameter (processor, ParamIds::autoRelease, 1.0f); }, false);
+}
+BENCHMARK (processorAutoRelease);
+
 void processorEveryStage (benchmark::State& state)
 {
     runProcessor (state, engageEveryStage, false);

@@ -137,6 +137,7 @@ void AutoRelease::prepare (double newSampleRate) noexcept
     programmeSlowCoeff = OnePole::exactCoefficient (sampleRate, 0.04);
     programmeFastCoeff = OnePole::exactCoefficient (sampleRate, 0.008);
     linkedEnvelope = 0.0f;
+    floorRelease = {};
     stats.clear();
 }
 
@@ -188,7 +189,7 @@ void AutoRelease::processSample (const std::array<LevelDetector::ChannelLevel, 2
         programmeFast[c] = a + (programmeFast[c] - a) * programmeFastCoeff;
     }
 
-    const auto floorCoefficient = OnePole::sixtyDbCoefficient (sampleRate, juce::jlimit (10.0f, 1500.0f, releaseMs));
+    const auto floorCoefficient = floorRelease.get (sampleRate, juce::jlimit (10.0f, 1500.0f, releaseMs));
     const auto crestOf = [&] (size_t c) {
         return levels[c].rms <= 1.0e-9f ? 1.0f : juce::jlimit (1.0f, 4.0f, levels[c].rectified / levels[c].rms);
     };

@@ -2,6 +2,7 @@
 
 #include "engine/stages/LevelDetector.h"
 #include "engine/stages/ReleaseStages.h"
+#include "engine/stages/dsp/OnePole.h"
 
 #include <juce_core/juce_core.h>
 
@@ -110,6 +111,7 @@ private:
     std::array<float, 2> programmeSlow {}, programmeFast {};
     float programmeSlowCoeff = 0.0f, programmeFastCoeff = 0.0f;
     float linkedEnvelope = 0.0f;
+    OnePole::SixtyDbCoefficientCache floorRelease;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AutoRelease)
 };

@@ -38,6 +38,8 @@ void DetectorChain::prepare (double newSampleRate, const BlockParameters& p) noe
     releaseSmoothedMs = p.releaseMs;
     effectiveReleaseMs = p.releaseMs;
     attackCoeff = attackCoefficientFor (levelDetector.getCurrentPeakBlend());
+    leftRelease = {};
+    rightRelease = {};
     statistics.clear();
 }
 
@@ -143,9 +145,10 @@ DetectorOutput DetectorChain::process (const std::array<float, 2>& x,
     {
         auto d = x[(size_t) c];
         if (type == 1) // this type listens to its own output: feedback from the envelope before this sample
-            d *= gainComputer.process (envelope[(size_t) c]);
+            d *= gainComputer.process (envelope[(size_t) c]).linear;
         d = sideChain.processSample (c, d);
-        levels[(size_t) c] = levelDetector.processChannel (c, d, drift.values[DriftSnapshot::detectorLeft + (size_t) c], useShortAverage);
+        levels[(size_t) c] = levelDetector.processChannel (
+            c, d, drift.values[DriftSnapshot::detectorLeft + (size_t) c], useShortAverage, autoReleaseOn);
     }
     if (! isStereo)
         levels[1] = levels[0];
@@ -159,28 +162,33 @@ DetectorOutput DetectorChain::process (const std::array<float, 2>& x,
         e = std::max (e, minimumEnvelope);
 
     DetectorOutput out;
-    out.gain[0] = gainComputer.process (envelope[0]);
-    out.gain[1] = isStereo && envelope[1] != envelope[0] ? gainComputer.process (envelope[1]) : out.gain[0];
+    const auto left = gainComputer.process (envelope[0]);
+    const auto right = isStereo && envelope[1] != envelope[0] ? gainComputer.process (envelope[1]) : left;
+    out.gain = { { left.linear, right.linear } };
+    out.gainDb = { { left.decibels, right.decibels } };
     out.envelope = envelope;
     out.thresholdDb = gainComputer.getThresholdDb();
     out.isLinkedStereo = isStereo && ! dualMonoActive;
 
-    collectStatistics (levels, out.gain, isStereo);
+    collectStatistics (levels, out.gainDb, isStereo);
     return out;
 }
 
 void DetectorChain::fixedRelease (const std::array<LevelDetector::ChannelLevel, 2>& levels, bool isStereo) noexcept
 {
-    const auto thresholdDb = gainComputer.getThresholdDb();
     const auto attackStep = [this] (float& e, float level) {
         e = level + (e - level) * (1.0f - (1.0f - attackCoeff) * (0.1f + 1.8f * (level - e)));
     };
-
-    // near the threshold the release is up to 15 % shorter, so the gain lets go of the knee a little sooner
-    const auto nearThreshold = juce::jlimit (
-        0.0f, 1.0f, 1.0f - std::abs (Decibels::fastGainToDb (envelope[0] + 1.0e-20f) - thresholdDb) / 6.0f);
-    const auto leftCoeff = OnePole::sixtyDbCoefficient (
-        sampleRate, juce::jlimit (10.0f, 1500.0f, effectiveReleaseMs * (1.0f - 0.15f * nearThreshold)));
+    // only a release step needs it, and most samples of loud programme attack
+    const auto leftReleaseCoefficient = [this] {
+        // near the threshold the release is up to 15 % shorter, so the gain lets go of the knee a little sooner
+        const auto nearThreshold = juce::jlimit (
+            0.0f,
+            1.0f,
+            1.0f - std::abs (Decibels::fastGainToDb (envelope[0] + 1.0e-20f) - gainComputer.getThresholdDb()) / 6.0f);
+        return leftRelease.get (
+            sampleRate, juce::jlimit (10.0f, 1500.0f, effectiveReleaseMs * (1.0f - 0.15f * nearThreshold)));
+    };
 
     if (isStereo && ! dualMonoActive)
     {
@@ -188,7 +196,7 @@ void DetectorChain::fixedRelease (const std::array<LevelDetector::ChannelLevel, 
         if (level > envelope[0])
             attackStep (envelope[0], level);
         else
-            envelope[0] = level + (envelope[0] - level) * leftCoeff;
+            envelope[0] = level + (envelope[0] - level) * leftReleaseCoefficient();
         envelope[1] = envelope[0];
         return;
     }
@@ -207,9 +215,8 @@ void DetectorChain::fixedRelease (const std::array<LevelDetector::ChannelLevel, 
         // the stages keep count under the fixed release too, so switching to automatic continues them
         if (releaseStages.getStage (c) == 0)
             releaseStages.start (c, effectiveReleaseMs, 0.3f, 0.2f);
-        const auto coeff = c == 0 ? leftCoeff
-                                  : OnePole::sixtyDbCoefficient (sampleRate,
-                                                                 juce::jlimit (10.0f, 1500.0f, effectiveReleaseMs));
+        const auto coeff = c == 0 ? leftReleaseCoefficient()
+                                  : rightRelease.get (sampleRate, juce::jlimit (10.0f, 1500.0f, effectiveReleaseMs));
         e = level + (e - level) * coeff;
         releaseStages.advance (c);
     }
@@ -218,12 +225,9 @@ void DetectorChain::fixedRelease (const std::array<LevelDetector::ChannelLevel, 
 }
 
 void DetectorChain::collectStatistics (const std::array<LevelDetector::ChannelLevel, 2>& levels,
-                                       const std::array<float, 2>& gains,
+                                       const std::array<float, 2>& gainsDb,
                                        bool isStereo) noexcept
 {
-    const std::array<float, 2> gainsDb { { Decibels::fastGainToDb (gains[0]),
-                                           isStereo ? Decibels::fastGainToDb (gains[1])
-                                                    : Decibels::fastGainToDb (gains[0]) } };
     auto larger = 0.0f;
     for (size_t c = 0; c < 2; ++c)
     {

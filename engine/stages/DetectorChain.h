@@ -7,6 +7,7 @@
 #include "engine/stages/LevelDetector.h"
 #include "engine/stages/ReleaseStages.h"
 #include "engine/stages/SideChainFilter.h"
+#include "engine/stages/dsp/OnePole.h"
 
 #include <array>
 
@@ -22,6 +23,7 @@ enum class LinkChange
 struct DetectorOutput
 {
     std::array<float, 2> gain { { 1.0f, 1.0f } };
+    std::array<float, 2> gainDb { { 0.0f, 0.0f } };
     std::array<float, 2> envelope { { 0.0f, 0.0f } };
     float thresholdDb = 0.0f;   // this sample's effective threshold
     bool isLinkedStereo = false;
@@ -78,7 +80,7 @@ private:
     LinkChange applyLinkChange (bool isStereo) noexcept;
     void fixedRelease (const std::array<LevelDetector::ChannelLevel, 2>& levels, bool isStereo) noexcept;
     void collectStatistics (const std::array<LevelDetector::ChannelLevel, 2>& levels,
-                            const std::array<float, 2>& gains,
+                            const std::array<float, 2>& gainsDb,
                             bool isStereo) noexcept;
 
     static constexpr double releaseRampSeconds = 0.025, linkRampSeconds = 0.01;
@@ -98,6 +100,7 @@ private:
     bool autoReleaseOn = false;
     int type = 0;
     float attackCoeff = 0.0f;
+    OnePole::SixtyDbCoefficientCache leftRelease, rightRelease;
     GainStatistics statistics;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DetectorChain)

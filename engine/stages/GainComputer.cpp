@@ -41,10 +41,15 @@ void GainComputer::setBlockTarget (float newThresholdDb, bool isSoftKnee, int co
     typeOffsetDb = type == 1 ? -2.0f : 0.0f;
 }
 
-float GainComputer::computeGain (float envelope, float thresholdDb, int compressorType, float kneeHardness) noexcept
+GainComputer::Gain GainComputer::compute (float envelope,
+                                         float thresholdDb,
+                                         int compressorType,
+                                         float kneeHardness) noexcept
 {
+    // 20 log10 and 10^(x/20) through base 2: the same values to a rounding, at a fraction of the cost per sample
+    constexpr float decibelsPerOctave = 6.0205999f, octavesPerDecibel = 1.0f / decibelsPerOctave;
     const auto v = envelope + 1.0e-20f;
-    const auto levelDb = v > 0.0f ? std::max (20.0f * std::log10 (v), -100.0f) : -100.0f;
+    const auto levelDb = v > 0.0f ? std::max (decibelsPerOctave * std::log2 (v), -100.0f) : -100.0f;
     const auto over = levelDb - thresholdDb;
     const auto overshoot = std::max (over, 0.0f);
 
@@ -79,5 +84,5 @@ float GainComputer::computeGain (float envelope, float thresholdDb, int compress
     changeDb = std::max (changeDb, -48.0f);
     changeDb *= juce::jlimit (0.85f, 1.0f, 1.0f - 0.01f * std::abs (changeDb));
 
-    return changeDb > -100.0f ? std::pow (10.0f, changeDb * 0.05f) : 0.0f;
+    return { changeDb > -100.0f ? std::exp2 (changeDb * octavesPerDecibel) : 0.0f, changeDb };
 }

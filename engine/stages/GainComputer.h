@@ -21,10 +21,21 @@ public:
         return thresholdDb;
     }
 
-    float process (float envelope) const noexcept { return computeGain (envelope, thresholdDb, type, kneeHardness); }
+    struct Gain
+    {
+        float linear = 1.0f, decibels = 0.0f;
+    };
+
+    Gain process (float envelope) const noexcept { return compute (envelope, thresholdDb, type, kneeHardness); }
 
     /** Linear gain for an envelope level; knee hardness 1 is a hard knee, 0 the full soft knee. */
-    static float computeGain (float envelope, float thresholdDb, int compressorType, float kneeHardness) noexcept;
+    static float computeGain (float envelope, float thresholdDb, int compressorType, float kneeHardness) noexcept
+    {
+        return compute (envelope, thresholdDb, compressorType, kneeHardness).linear;
+    }
+
+    /** The same gain, with its value in dB as well (0 or below), so callers need no logarithm of their own. */
+    static Gain compute (float envelope, float thresholdDb, int compressorType, float kneeHardness) noexcept;
 
     float getThresholdDb() const noexcept { return thresholdDb; } // this sample's effective threshold
     float getKneeHardness() const noexcept { return kneeHardness; }

@@ -69,7 +69,8 @@ void LevelDetector::prepareBlock (float releaseTargetMs, float releaseCurrentMs)
 LevelDetector::ChannelLevel LevelDetector::processChannel (int channel,
                                                            float sideChain,
                                                            float driftFactor,
-                                                           bool useShortAverage) noexcept
+                                                           bool useShortAverage,
+                                                           bool needsRms) noexcept
 {
     const auto c = (size_t) channel;
     const auto e = emphasis[c].processSingleSampleRaw (sideChain) * driftFactor;
@@ -78,7 +79,8 @@ LevelDetector::ChannelLevel LevelDetector::processChannel (int channel,
     const auto squared = e * e;
     m[0] = squared + (m[0] - squared) * rmsCoeff;
     m[1] = m[0] + (m[1] - m[0]) * rmsCoeff + 1.0e-20f;
-    const auto rms = std::sqrt (m[1]);
+    // the pure peak detector ignores the RMS; skip its square root unless the automatic release reads it
+    const auto rms = needsRms || peakBlend < 1.0f ? std::sqrt (m[1]) : 0.0f;
 
     const auto rectified = std::abs (e);
     peakLevel[c] = rectified + (peakLevel[c] - rectified) * peakCoeff;

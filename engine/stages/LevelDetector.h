@@ -34,8 +34,13 @@ public:
     void advance() noexcept { peakBlend = peakSmooth.getNextValue(); }
 
     /** One channel's detection of the side-chain value; the drift factor scales the emphasised signal. With
-        the short average on (the last type under automatic release) the RMS is replaced by a rectified mean. */
-    ChannelLevel processChannel (int channel, float sideChain, float driftFactor, bool useShortAverage) noexcept;
+        the short average on (the last type under automatic release) the RMS is replaced by a rectified mean.
+        The returned RMS is 0 when neither the blend nor the caller needs it. */
+    ChannelLevel processChannel (int channel,
+                                 float sideChain,
+                                 float driftFactor,
+                                 bool useShortAverage,
+                                 bool needsRms) noexcept;
 
     bool isPeakBlendMoving() const noexcept { return peakSmooth.isSmoothing(); }
     float getPeakBlend() const noexcept { return peakBlend; } // 1 peak, 0 RMS, this sample

@@ -75,4 +75,43 @@ TEST_F (Processor, HandsTheDeveloperSwitchOver)
     EXPECT_TRUE (processor.isV3Enabled());
     EXPECT_TRUE (processor.v3Enabled.load());
 }
+
+TEST_F (Processor, ReleaseResourcesLeavesTheMetersSilent)
+{
+    render (lumo::test::sine (1000.0, sampleRate, 4096, 0.9f));
+    EXPECT_GT (processor.getOutputLevelDb (0), -20.0f);
+    EXPECT_LT (processor.getGainReductionDb (0), -1.0f);
+    const auto count = processor.getMeterUpdateCount();
+
+    processor.releaseResources();
+    EXPECT_EQ (processor.getMeterUpdateCount(), count + 1);
+    for (const auto channel : { 0, 1 })
+    {
+        EXPECT_EQ (processor.getOutputLevelDb (channel), -100.0f);
+        EXPECT_EQ (processor.getGainReductionDb (channel), 0.0f);
+    }
+}
+
+TEST_F (Processor, ShowsTheAutomaticGainAtRestAfterPrepare)
+{
+    EXPECT_EQ (processor.getAutoGainDebugText(),
+               "AG dbg\ngain L/R 1.000 / 1.000\ntarget L/R 1.000 / 1.000\ninput comp L/R 0.00 / 0.00 dB\nfast 0");
+}
+
+TEST_F (Processor, DeveloperSwitchReachesTheEngineAtOnce)
+{
+    processor.setV3Enabled (true);
+    EXPECT_TRUE (processor.engine->v3Enabled.load());
+    processor.v3Enabled.store (false); // a change of the flag alone arrives with the next block
+    render (lumo::test::sine (1000.0, sampleRate, blockSize));
+    EXPECT_FALSE (processor.engine->v3Enabled.load());
+}
+
+TEST_F (Processor, CompressesASineAboveTheThreshold)
+{
+    const auto in = lumo::test::sine (1000.0, sampleRate, 48000, 0.9f);
+    const auto out = render (in);
+    EXPECT_LT (lumo::test::rmsDb (out, 0, 24000) - lumo::test::rmsDb (in, 0, 24000), -3.0f);
+    EXPECT_TRUE (lumo::test::isFiniteAndNormal (out));
+}
 } // namespace

@@ -29,6 +29,23 @@ inline float sixtyDbCoefficient (double sampleRate, float timeMs) noexcept
     return padeExp (-6.9077553f / samples);
 }
 
+/** Remembers the last 60 dB coefficient: the release time it is asked for changes far less often than
+    every sample, and the same time always gives the same coefficient. */
+struct SixtyDbCoefficientCache
+{
+    float get (double sampleRate, float timeMs) noexcept
+    {
+        if (timeMs != lastTimeMs)
+        {
+            lastTimeMs = timeMs;
+            lastCoefficient = sixtyDbCoefficient (sampleRate, timeMs);
+        }
+        return lastCoefficient;
+    }
+
+    float lastTimeMs = -1.0f, lastCoefficient = 0.0f; // reset whenever the sample rate changes
+};
+
 /** exp (-1 / (seconds x sample rate)) computed exactly, for coefficients set once per block or less. */
 inline float exactCoefficient (double sampleRate, double seconds) noexcept
 {
