@@ -240,6 +240,25 @@ TEST_F (Engine, ChannelsBeyondTheSecondAreSilenced)
     EXPECT_GT (lumo::test::peakDb (in, 1), -10.0f);
 }
 
+TEST_F (Engine, TypeChangeDipsTheWetSignalForAboutTwentyMilliseconds)
+{
+    useFlatType();
+    set (ParamIds::threshold, -40.0f);
+    reprepare();
+    render (lumo::test::constant (0.5f, (int) (0.5 * sampleRate))); // settled, heavily compressed
+    const auto wet = render (lumo::test::constant (0.5f, blockSize)).getSample (0, blockSize - 1);
+    ASSERT_LT (wet, 0.1f);
+
+    set (ParamIds::mode, 3.0f); // the other flat type, so only the fade moves the output
+    const auto out = render (lumo::test::constant (0.5f, 2048));
+    const auto* left = out.getReadPointer (0);
+    const auto loudest = std::max_element (left, left + 2048);
+    EXPECT_NEAR (*loudest, 0.5f, 0.005f);           // the dry signal at the bottom of the dip
+    EXPECT_NEAR (loudest - left, 480, 10);          // 10 ms down
+    EXPECT_LT (left[1000], wet * 1.2f);             // and 10 ms back up
+    EXPECT_GT (left[240], 0.5f * (wet + 0.5f) - 0.05f); // half way down after 5 ms
+}
+
 TEST_F (Engine, SnapTakesEffectAtTheNextBlock)
 {
     useFlatType();
