@@ -51,36 +51,61 @@ TEST_F (HostedLumo, SurvivesBeingCreatedAndDestroyedManyTimes)
         prepare (*instance, 2, 48000.0, 256);
         EXPECT_TRUE (rendersSound (*instance, lumo::test::noise (round, 256), 256));
         if (round % 2 == 0)
-            instance->releaseResources(); // every other one is destroyed while still prepared
+            instance->releaseResources(); // the others are destroyed while still prepared
     }
 }
 
 TEST_F (HostedLumo, KeepsInstancesAliveAtOnceIndependent)
 {
-    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
-    const double rates[] = { 44100.0, 48000.0, 96000.0, 22050.0 };
-
-    for (const auto rate : rates)
+    // Two instances set alike must sound alike while others with other settings, rates and layouts run in
+    // between: nothing of one instance may leak into another.
+    struct Setup
     {
-        instances.push_back (load (rate, 128));
+        double sampleRate;
+        int numChannels;
+        const char* threshold;
+    };
+
+    const Setup setups[] = {
+        { 48000.0, 2, "-18" }, { 48000.0, 2, "-33" }, { 44100.0, 1, "-40" }, { 48000.0, 2, "-18" }
+    };
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+    std::vector<juce::AudioBuffer<float>> outputs;
+
+    for (const auto& setup : setups)
+    {
+        instances.push_back (load (setup.sampleRate, 128));
         ASSERT_NE (instances.back(), nullptr);
-        prepare (*instances.back(), instances.size() % 2 == 0 ? 1 : 2, rate, 128);
+        juce::String error;
+        ASSERT_TRUE (setParameterFromText (*instances.back(), "threshold", setup.threshold, error)) << error;
+        prepare (*instances.back(), setup.numChannels, setup.sampleRate, 128);
+        outputs.push_back (lumo::test::noise (3, 128 * 32, 0.5f, setup.numChannels));
     }
 
-    juce::String error;
-    ASSERT_TRUE (setParameterFromText (*instances.front(), "threshold", "-33", error)) << error;
+    for (int start = 0; start < outputs.front().getNumSamples(); start += 128)
+    {
+        for (size_t i = 0; i < instances.size(); ++i)
+        {
+            juce::AudioBuffer<float> block (
+                outputs[i].getArrayOfWritePointers(), outputs[i].getNumChannels(), start, 128);
+            juce::MidiBuffer midi;
+            instances[i]->processBlock (block, midi);
+        }
+    }
 
-    for (int block = 0; block < 8; ++block)
-        for (auto& instance : instances)
-            EXPECT_TRUE (rendersSound (*instance,
-                                       lumo::test::noise (block, 128, 0.5f, instance->getMainBusNumInputChannels()),
-                                       128));
+    for (const auto& output : outputs)
+        EXPECT_TRUE (isFiniteAndNormal (output));
 
-    EXPECT_EQ (findParameter (*instances.front(), "threshold")->getCurrentValueAsText(), "-33.00");
+    const auto differs = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b) {
+        for (int channel = 0; channel < a.getNumChannels(); ++channel)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                if (a.getSample (channel, i) != b.getSample (channel, i))
+                    return true;
+        return false;
+    };
 
-    for (size_t i = 1; i < instances.size(); ++i)
-        EXPECT_EQ (findParameter (*instances[i], "threshold")->getCurrentValueAsText(), "-18.00")
-            << "a setting of one instance must not reach instance " << i;
+    EXPECT_FALSE (differs (outputs[0], outputs[3])) << "the same settings and input give the same output";
+    EXPECT_TRUE (differs (outputs[0], outputs[1])) << "a lower threshold is heard";
 }
 
 //==============================================================================

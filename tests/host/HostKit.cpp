@@ -12,6 +12,14 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 namespace lumo::host
 {
+namespace
+{
+juce::String fromString128 (const Steinberg::Vst::String128& text)
+{
+    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
+}
+} // namespace
+
 
 juce::File builtBundle()
 {
@@ -194,7 +202,7 @@ juce::StringArray publishedProgramNames (juce::AudioPluginInstance& plugin)
             Steinberg::Vst::String128 name {};
 
             if (units->getProgramName (info.id, program, name) == Steinberg::kResultOk)
-                names.add (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<juce::CharPointer_UTF16::CharType*> (name))));
+                names.add (fromString128 (name));
             else
                 names.add ({});
         }
@@ -221,17 +229,15 @@ struct Owned
 
     Interface* object = nullptr;
 };
-
-juce::String fromString128 (const Steinberg::Vst::String128& text)
-{
-    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
-}
 } // namespace
 
-bool readControllerParameters (const juce::File& bundle, std::vector<ControllerParameter>& parameters, juce::String& error)
+bool readControllerParameters (const juce::File& bundle,
+                               std::vector<ControllerParameter>& parameters,
+                               juce::String& error)
 {
     using namespace Steinberg;
-    const auto library = bundle.getChildFile ("Contents/x86_64-linux").getChildFile (bundle.getFileNameWithoutExtension() + ".so");
+    const auto library = bundle.getChildFile ("Contents/x86_64-linux")
+                             .getChildFile (bundle.getFileNameWithoutExtension() + ".so");
     juce::DynamicLibrary module;
 
     if (! module.open (library.getFullPathName()))
@@ -265,7 +271,10 @@ bool readControllerParameters (const juce::File& bundle, std::vector<ControllerP
         {
             PClassInfo info {};
 
-            if (factory->getClassInfo (i, &info) == kResultOk && juce::String (info.category) == "Audio Module Class") // audio effects
+            if (factory->getClassInfo (i, &info) != kResultOk)
+                continue;
+
+            if (juce::String (info.category) == "Audio Module Class") // the VST3 category of audio effects
                 factory->createInstance (info.cid, Vst::IComponent_iid, component.out());
         }
 

@@ -86,7 +86,9 @@ struct ControllerParameter
 
 /** Every parameter of a component and edit controller made straight from the bundle's factory and connected to
     each other, as the format's own validator does it, without JUCE's host in between. */
-bool readControllerParameters (const juce::File& bundle, std::vector<ControllerParameter>& parameters, juce::String& error);
+bool readControllerParameters (const juce::File& bundle,
+                               std::vector<ControllerParameter>& parameters,
+                               juce::String& error);
 
 /** The VST3 ParameterInfo flags the checks look at. */
 namespace vst3Flags
