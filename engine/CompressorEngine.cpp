@@ -281,7 +281,7 @@ void CompressorEngine::prepareStages (const BlockParameters& p)
     detail.prepare (sampleRate);
     toneEqualiser.prepare (sampleRate);
     autoMakeupGain.prepare (sampleRate, p.isAutoGainOn);
-    outputFilters.prepare (sampleRate, maxBlockSize);
+    outputFilters.prepare (sampleRate);
     mixAndOutputGain.prepare (sampleRate, maxBlockSize);
     limiter.prepare (sampleRate, p.limiterMode);
     bypassFade.prepare (sampleRate);

@@ -7,7 +7,7 @@ void Drive::prepare (double sampleRate) noexcept
     const auto rate = sampleRate > 0.0 ? sampleRate : 44100.0;
     smoother.reset (rate, rampSeconds);
     d = 0.0f;
-    makeupForDrive = -1.0f;
+    curveForDrive = -1.0f;
 
     // A fixed +3 dB bump at 60 Hz gives driven material its weight.
     const auto coefficients = juce::IIRCoefficients::makePeakFilter (
@@ -25,8 +25,11 @@ void Drive::reset() noexcept
 
 void Drive::setTypeWeights (float driveAmountWeight, float filterBlendWeight) noexcept
 {
+    if (driveAmountWeight == amountWeight && filterBlendWeight == filterWeight)
+        return;
     amountWeight = driveAmountWeight;
     filterWeight = filterBlendWeight;
+    curveForDrive = -1.0f; // a new type: recompute the curve on the next sample
 }
 
 void Drive::updateCurve() noexcept
@@ -34,9 +37,6 @@ void Drive::updateCurve() noexcept
     pre = 6.825f * d * d + 1.0f;
     amount = juce::jlimit (0.0f, 1.0f, amountWeight * d * d);
     blend = juce::jlimit (0.0f, 1.0f, filterWeight * d);
-    if (d != makeupForDrive) // the power only changes while the drive ramps
-    {
-        makeup = std::pow (10.0f, 1.5f * d / 20.0f); // up to +1.5 dB
-        makeupForDrive = d;
-    }
+    makeup = std::pow (10.0f, 1.5f * d / 20.0f); // up to +1.5 dB
+    curveForDrive = d;
 }

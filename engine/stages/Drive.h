@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/stages/dsp/Biquad.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -21,7 +23,7 @@ public:
     {
         const auto resting = ! smoother.isSmoothing() && smoother.getCurrentValue() <= restLevel;
         d = resting ? 0.0f : smoother.getNextValue();
-        if (d > restLevel)
+        if (d > restLevel && d != curveForDrive) // the curve only changes while the drive ramps
             updateCurve();
     }
 
@@ -35,7 +37,7 @@ public:
         const auto channelPre = pre * drift;
         const auto y = saturate (x, channelPre);
         const auto made = (x + (y - x) * amount) * makeup;
-        const auto q = postFilter[(size_t) channel].processSingleSampleRaw (made);
+        const auto q = postFilter[(size_t) channel].processSample (made);
         return made + (q - made) * blend;
     }
 
@@ -54,10 +56,10 @@ private:
     static constexpr float restLevel = 1.0e-6f;  // at or below: skip the stage and its drift factors
 
     juce::SmoothedValue<float> smoother;
-    std::array<juce::IIRFilter, 2> postFilter; // left, right
+    std::array<Biquad, 2> postFilter; // left, right
     float amountWeight = 1.0f, filterWeight = 1.0f;
     float d = 0.0f, pre = 1.0f, amount = 0.0f, makeup = 1.0f, blend = 0.0f;
-    float makeupForDrive = -1.0f; // the drive value the cached makeup belongs to
+    float curveForDrive = -1.0f; // the drive value the cached curve belongs to
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Drive)
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/stages/dsp/Biquad.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -22,7 +24,7 @@ public:
     /** drift is the block's input drift factor for the channel, or 1 while drive rests. */
     float processSample (int channel, float x, float drift) noexcept
     {
-        return colourFilter[(size_t) channel].processSingleSampleRaw (gain * x * drift);
+        return colourFilter[(size_t) channel].processSample (gain * x * drift);
     }
 
     float getCurrentGain() const noexcept { return gainSmooth.getCurrentValue(); }
@@ -31,7 +33,7 @@ private:
     static constexpr double rampSeconds = 0.025;
     double sampleRate = 44100.0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> gainSmooth { 1.0f };
-    std::array<juce::IIRFilter, 2> colourFilter; // left, right
+    std::array<Biquad, 2> colourFilter; // left, right
     float gain = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InputColour)

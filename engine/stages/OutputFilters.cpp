@@ -2,7 +2,7 @@
 
 #include "engine/FilterValues.h"
 
-void OutputFilters::prepare (double newSampleRate, int maximumBlockSize)
+void OutputFilters::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     hpfHzSmooth.reset (sampleRate, 0.1);
@@ -10,18 +10,8 @@ void OutputFilters::prepare (double newSampleRate, int maximumBlockSize)
     hpfOnSmooth.reset (sampleRate, 0.04);
     lpfOnSmooth.reset (sampleRate, 0.03);
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, maximumBlockSize), 1 };
-    for (auto* bank : { &highPass, &lowPass })
-    {
-        for (auto& f : *bank)
-        {
-            f.prepare (spec);
-            f.setType (bank == &highPass ? juce::dsp::StateVariableTPTFilterType::highpass
-                                         : juce::dsp::StateVariableTPTFilterType::lowpass);
-            f.setResonance (0.707f);
-        }
-    }
     lastHpfCutoff = lastLpfCutoff = std::numeric_limits<float>::quiet_NaN();
+    needsRetune = true;
 }
 
 void OutputFilters::snap (float hpfValue, float lpfValue) noexcept
@@ -30,6 +20,7 @@ void OutputFilters::snap (float hpfValue, float lpfValue) noexcept
     lpfHzSmooth.setCurrentAndTargetValue (lpfDesignCutoff (lpfValue, sampleRate));
     hpfOnSmooth.setCurrentAndTargetValue (isHpfActive (hpfValue) ? 1.0f : 0.0f);
     lpfOnSmooth.setCurrentAndTargetValue (isLpfActive (lpfValue) ? 1.0f : 0.0f);
+    needsRetune = true;
 }
 
 void OutputFilters::resetFilters() noexcept
@@ -38,6 +29,7 @@ void OutputFilters::resetFilters() noexcept
         for (auto& f : *bank)
             f.reset();
     setCutoffs (hpfHzSmooth.getCurrentValue(), lpfHzSmooth.getCurrentValue(), true);
+    needsRetune = true;
 }
 
 void OutputFilters::setBlockTarget (float hpfValue, float lpfValue) noexcept
@@ -63,14 +55,14 @@ void OutputFilters::setCutoffs (float highPassHz, float lowPassHz, bool force) n
     const auto h = juce::jmin (juce::jlimit (10.0f, 20000.0f, highPassHz), nyquistLimit);
     const auto l = lowPassHz < 10.0f ? 10.0f : juce::jmin (nyquistLimit, lowPassHz);
 
-    if (! force && ! std::isnan (lastHpfCutoff) && ! std::isnan (lastLpfCutoff)
-        && std::abs (h - lastHpfCutoff) <= 0.05f && std::abs (l - lastLpfCutoff) <= 0.05f)
+    if (! force && ! std::isnan (lastHpfCutoff) && ! std::isnan (lastLpfCutoff) && std::abs (h - lastHpfCutoff) <= 0.05f
+        && std::abs (l - lastLpfCutoff) <= 0.05f)
         return;
 
     for (auto& f : highPass)
-        f.setCutoffFrequency (h);
+        f.setCutoff (h, sampleRate);
     for (auto& f : lowPass)
-        f.setCutoffFrequency (l);
+        f.setCutoff (l, sampleRate);
     lastHpfCutoff = h;
     lastLpfCutoff = l;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "engine/stages/dsp/StateVariableFilter.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 #include <limits>
@@ -11,7 +13,7 @@ class OutputFilters
 public:
     OutputFilters() = default;
 
-    void prepare (double newSampleRate, int maximumBlockSize); // sizes the filters: not on the audio thread
+    void prepare (double newSampleRate) noexcept; // ramp lengths
 
     /** Jumps to the settings (raw outputHpf and outputLpf values); the filters keep their state. */
     void snap (float hpfValue, float lpfValue) noexcept;
@@ -25,16 +27,21 @@ public:
     {
         highPassOn = hpfOnSmooth.getNextValue();
         lowPassOn = lpfOnSmooth.getNextValue();
-        const auto hz = hpfHzSmooth.isSmoothing() ? hpfHzSmooth.getNextValue() : hpfHzSmooth.getCurrentValue();
-        const auto lz = lpfHzSmooth.isSmoothing() ? lpfHzSmooth.getNextValue() : lpfHzSmooth.getCurrentValue();
-        setCutoffs (hz, lz, false);
+        // the cut-offs only need a look while one of them ramps, or right after a reset
+        if (hpfHzSmooth.isSmoothing() || lpfHzSmooth.isSmoothing() || needsRetune)
+        {
+            const auto hz = hpfHzSmooth.isSmoothing() ? hpfHzSmooth.getNextValue() : hpfHzSmooth.getCurrentValue();
+            const auto lz = lpfHzSmooth.isSmoothing() ? lpfHzSmooth.getNextValue() : lpfHzSmooth.getCurrentValue();
+            setCutoffs (hz, lz, false);
+            needsRetune = hpfHzSmooth.isSmoothing() || lpfHzSmooth.isSmoothing();
+        }
     }
 
     float processSample (int channel, float x) noexcept
     {
         const auto c = (size_t) channel;
-        x += (highPass[c].processSample (0, x) - x) * highPassOn;
-        return x + (lowPass[c].processSample (0, x) - x) * lowPassOn;
+        x += (highPass[c].processSample (x) - x) * highPassOn;
+        return x + (lowPass[c].processSample (x) - x) * lowPassOn;
     }
 
     /** Retunes the four filters unless both cut-offs moved by 0.05 Hz or less (or force). */
@@ -46,10 +53,14 @@ public:
 private:
     double sampleRate = 0.0;
     juce::SmoothedValue<float> hpfHzSmooth, lpfHzSmooth, hpfOnSmooth, lpfOnSmooth;
-    std::array<juce::dsp::StateVariableTPTFilter<float>, 2> highPass, lowPass; // left, right, one channel each
+    // left, right; a filter switched off keeps running, so it fades out (and back in) from a live state
+    std::array<StateVariableFilter, 2> highPass { StateVariableFilter (StateVariableFilter::Type::highPass),
+                                                  StateVariableFilter (StateVariableFilter::Type::highPass) };
+    std::array<StateVariableFilter, 2> lowPass;
     float lastHpfCutoff = std::numeric_limits<float>::quiet_NaN();
     float lastLpfCutoff = std::numeric_limits<float>::quiet_NaN();
     float highPassOn = 0.0f, lowPassOn = 0.0f;
+    bool needsRetune = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutputFilters)
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/stages/dsp/Biquad.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -48,7 +50,7 @@ public:
     bool isCrossfading() const noexcept { return bankFade.isSmoothing(); }
 
 private:
-    using Bank = std::array<std::array<juce::IIRFilter, 2>, 4>; // stages 0..3, each left and right
+    using Bank = std::array<std::array<Biquad, 2>, 4>; // stages 0..3, each left and right
     using Design = std::array<juce::IIRCoefficients, 4>;
 
     Design makeDesign (float tiltDb, float clarityDb, float depthDb) const noexcept;
@@ -59,10 +61,10 @@ private:
     {
         // depth, the two halves of the tilt, then clarity
         const auto c = (size_t) channel;
-        y = bank[1][c].processSingleSampleRaw (y);
-        y = bank[2][c].processSingleSampleRaw (y);
-        y = bank[3][c].processSingleSampleRaw (y);
-        return bank[0][c].processSingleSampleRaw (y);
+        y = bank[1][c].processSample (y);
+        y = bank[2][c].processSample (y);
+        y = bank[3][c].processSample (y);
+        return bank[0][c].processSample (y);
     }
 
     static constexpr double rampSeconds = 0.025;

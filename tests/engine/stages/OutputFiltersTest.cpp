@@ -19,7 +19,7 @@ SampleFunction filterStage (OutputFilters& filters)
 double responseDb (float hpf, float lpf, double frequencyHz, double rate = 48000.0)
 {
     OutputFilters filters;
-    filters.prepare (rate, 512);
+    filters.prepare (rate);
     filters.snap (hpf, lpf);
     filters.resetFilters();
     return gainAtDb (filterStage (filters), frequencyHz, rate);
@@ -59,7 +59,7 @@ TEST (OutputFilters, ResponseAtAndAroundTheCutoffs)
 TEST (OutputFilters, CutoffsStayBelowNyquistAtLowSampleRates)
 {
     OutputFilters filters;
-    filters.prepare (32000.0, 512);
+    filters.prepare (32000.0);
     filters.snap (20000.0f, 20000.0f);
     filters.resetFilters();
     EXPECT_FLOAT_EQ (filters.getLowPassCutoff(), 15680.0f);
@@ -74,7 +74,7 @@ TEST (OutputFilters, CutoffsStayBelowNyquistAtLowSampleRates)
 TEST (OutputFilters, SwitchingAFilterOffFadesItOutAtItsLastCutoff)
 {
     OutputFilters filters;
-    filters.prepare (48000.0, 512);
+    filters.prepare (48000.0);
     filters.snap (200.0f, 20001.0f);
     filters.resetFilters();
     const auto in = sineSamples (30.0, 48000.0, 48000, 0.5f);
@@ -102,7 +102,7 @@ TEST (OutputFilters, SwitchingAFilterOffFadesItOutAtItsLastCutoff)
 TEST (OutputFilters, CutoffMovesWithoutAJump)
 {
     OutputFilters filters;
-    filters.prepare (48000.0, 512);
+    filters.prepare (48000.0);
     filters.snap (0.0f, 1000.0f);
     filters.resetFilters();
     filters.setBlockTarget (0.0f, 8000.0f);
