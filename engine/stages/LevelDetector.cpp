@@ -72,7 +72,7 @@ LevelDetector::ChannelLevel LevelDetector::processChannel (
     int channel, float sideChain, float driftFactor, bool useShortAverage, bool needsRms) noexcept
 {
     const auto c = (size_t) channel;
-    const auto e = emphasis[c].processSingleSampleRaw (sideChain) * driftFactor;
+    const auto e = emphasis[c].processSample (sideChain) * driftFactor;
 
     auto& m = rmsState[c];
     const auto squared = e * e;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/stages/dsp/Biquad.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -47,7 +49,7 @@ private:
     static constexpr double peakRampSeconds = 0.008;
     double sampleRate = 44100.0;
     juce::SmoothedValue<float> peakSmooth;
-    std::array<juce::IIRFilter, 2> emphasis;         // left, right
+    std::array<Biquad, 2> emphasis;                  // left, right
     std::array<std::array<float, 2>, 2> rmsState {}; // per channel, two one-pole stages
     std::array<float, 2> peakLevel {}, type3Level {};
     float rmsTimeMs = 12.0f, rmsTimeCoeff = 0.0f, rmsCoeff = 0.0f;

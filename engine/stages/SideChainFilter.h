@@ -2,6 +2,8 @@
 
 #include "engine/FilterValues.h"
 
+#include "engine/stages/dsp/Biquad.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -34,7 +36,7 @@ public:
     /** Both filters run in every sample, on or off, so switching on starts from a settled filter. */
     float processSample (int channel, float x) noexcept
     {
-        const auto high = filters[(size_t) channel].processSingleSampleRaw (x);
+        const auto high = filters[(size_t) channel].processSample (x);
         return x + (high - x) * amount;
     }
 
@@ -48,7 +50,7 @@ private:
     static constexpr float restLevel = 1.0e-6f;
     double sampleRate = 44100.0;
     juce::SmoothedValue<float> hzSmooth, onSmooth;
-    std::array<juce::IIRFilter, 2> filters; // left, right
+    std::array<Biquad, 2> filters; // left, right
     float lastScHpfCutoff = 10.0f, amount = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SideChainFilter)
