@@ -131,9 +131,10 @@ void LUMOAudioProcessor::setCurrentProgram (int)
 {
 }
 
-const juce::String LUMOAudioProcessor::getProgramName (int)
+const juce::String LUMOAudioProcessor::getProgramName (int index)
 {
-    return {};
+    // The VST3 wrapper publishes a program list for our single program, and hosts expect it to carry a name.
+    return index == 0 ? "Default" : juce::String();
 }
 
 void LUMOAudioProcessor::changeProgramName (int, const juce::String&)

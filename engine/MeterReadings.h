@@ -60,8 +60,8 @@ struct AutoGainReadings
             return juce::String (v.load (std::memory_order_relaxed), decimals);
         };
         return "AG dbg\n" + juce::String ("gain L/R ") + show (gain[0], 3) + " / " + show (gain[1], 3) + "\n"
-             + "target L/R " + show (target[0], 3) + " / " + show (target[1], 3) + "\n" + "input comp L/R "
-             + show (inputCompDb[0], 2) + " / " + show (inputCompDb[1], 2) + " dB\n" + "fast "
-             + juce::String (fastHold.load (std::memory_order_relaxed));
+               + "target L/R " + show (target[0], 3) + " / " + show (target[1], 3) + "\n" + "input comp L/R "
+               + show (inputCompDb[0], 2) + " / " + show (inputCompDb[1], 2) + " dB\n" + "fast "
+               + juce::String (fastHold.load (std::memory_order_relaxed));
     }
 };

@@ -46,11 +46,8 @@ int AutoRelease::kindForType (int compressorType) noexcept
     return kinds[juce::jlimit (0, 3, compressorType)];
 }
 
-ReleaseTiming AutoRelease::computeTiming (int kind,
-                                          float peakLevel,
-                                          float lowestGainDb,
-                                          double sampleRate,
-                                          ReleaseAnalyser& a) noexcept
+ReleaseTiming AutoRelease::computeTiming (
+    int kind, float peakLevel, float lowestGainDb, double sampleRate, ReleaseAnalyser& a) noexcept
 {
     a.fast = peakLevel + (a.fast - peakLevel) * a.fastCoeff;
     a.slow = peakLevel + (a.slow - peakLevel) * a.slowCoeff;
@@ -98,9 +95,8 @@ ReleaseTiming AutoRelease::computeTiming (int kind,
         {
             attackMs = 16.0f - 8.0f * t;
             const auto reduction = juce::jlimit (0.0f, 24.0f, -lowestGainDb);
-            const auto base = 140.0f
-                            + juce::jlimit (0.0f, 1.0f, (reduction - 8.0f) / 6.0f)
-                                  * ((1.0f + 0.55f * d) * 900.0f - 140.0f);
+            const auto base =
+                140.0f + juce::jlimit (0.0f, 1.0f, (reduction - 8.0f) / 6.0f) * ((1.0f + 0.55f * d) * 900.0f - 140.0f);
             fastMs = std::max (0.25f * base, 10.0f);
             slowMs = std::min (2.0f * base, 3500.0f);
             // counted in blocks: a rising programme keeps the longer hold for a while
@@ -202,9 +198,9 @@ void AutoRelease::processSample (const std::array<LevelDetector::ChannelLevel, 2
         const auto crestAmount = (std::max (crestOf (0), crestOf (1)) - 1.0f) / 3.0f;
         stages.stage1Fraction.fill (juce::jlimit (0.05f, 0.6f, 0.25f + 0.1f * crestAmount));
         stages.stage2Fraction.fill (juce::jlimit (0.05f, 0.5f, 0.1f + 0.25f * crestAmount));
-        const auto steadiness = steadinessOf (std::max (programmeSlow[0], programmeSlow[1]),
-                                              std::max (programmeFast[0] - programmeSlow[0],
-                                                        programmeFast[1] - programmeSlow[1]));
+        const auto steadiness =
+            steadinessOf (std::max (programmeSlow[0], programmeSlow[1]),
+                          std::max (programmeFast[0] - programmeSlow[0], programmeFast[1] - programmeSlow[1]));
         const auto bend = blend (linkedUnit, crestAmount, steadiness);
         updateEnvelope (0,
                         std::max (levels[0].level, levels[1].level),
@@ -262,7 +258,8 @@ void AutoRelease::updateEnvelope (int channel,
     if (level > envelope)
     {
         // the bigger the jump, the faster the attack
-        envelope = level + (envelope - level) * (1.0f - (0.1f + 1.8f * (level - envelope)) * (1.0f - coefficients.attack));
+        envelope =
+            level + (envelope - level) * (1.0f - (0.1f + 1.8f * (level - envelope)) * (1.0f - coefficients.attack));
         const auto eighth = holdSamples / 8;
         secondHold = eighth < 1 ? 1 : std::min (eighth, secondHoldLimit);
         hold = holdSamples;
@@ -287,11 +284,10 @@ void AutoRelease::updateEnvelope (int channel,
     auto coefficient = coefficients.stage1;
     if (stages.getStage (channel) >= 2)
     {
-        const auto w = juce::jlimit (0.0f,
-                                     0.999f,
-                                     stageWeightRange[0]
-                                         + (stageWeightRange[1] - stageWeightRange[0])
-                                               * juce::jlimit (0.0f, 1.0f, steadiness));
+        const auto w = juce::jlimit (
+            0.0f,
+            0.999f,
+            stageWeightRange[0] + (stageWeightRange[1] - stageWeightRange[0]) * juce::jlimit (0.0f, 1.0f, steadiness));
         const auto lateStep = (1.0f - w) * (1.0f - coefficients.late);
         coefficient = stages.getStage (channel) == 2 ? 1.0f - 0.25f * lateStep : 1.0f - lateStep;
     }

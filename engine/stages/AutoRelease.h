@@ -56,11 +56,8 @@ public:
     static int kindForType (int compressorType) noexcept;
 
     /** One evaluation of the analysis for a block's peak level and lowest gain; moves the analyser. */
-    static ReleaseTiming computeTiming (int kind,
-                                        float peakLevel,
-                                        float lowestGainDb,
-                                        double sampleRate,
-                                        ReleaseAnalyser& analyser) noexcept;
+    static ReleaseTiming computeTiming (
+        int kind, float peakLevel, float lowestGainDb, double sampleRate, ReleaseAnalyser& analyser) noexcept;
 
     void prepare (double sampleRate) noexcept;
 

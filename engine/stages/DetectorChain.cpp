@@ -78,10 +78,7 @@ void DetectorChain::setBlockTarget (const BlockParameters& p) noexcept
     }
 }
 
-void DetectorChain::designForType (int compressorType) noexcept
-{
-    levelDetector.designEmphasis (compressorType);
-}
+void DetectorChain::designForType (int compressorType) noexcept { levelDetector.designEmphasis (compressorType); }
 
 void DetectorChain::prepareBlock (int numSamples, bool isAutoReleaseOn) noexcept
 {
@@ -134,9 +131,8 @@ LinkChange DetectorChain::applyLinkChange (bool isStereo) noexcept
     return dualMonoActive ? LinkChange::toUnlinked : LinkChange::toLinked;
 }
 
-DetectorOutput DetectorChain::process (const std::array<float, 2>& x,
-                                       bool isStereo,
-                                       const DriftSnapshot& drift) noexcept
+DetectorOutput
+DetectorChain::process (const std::array<float, 2>& x, bool isStereo, const DriftSnapshot& drift) noexcept
 {
     const auto numChannels = isStereo ? 2 : 1;
     const auto useShortAverage = type == 3 && autoReleaseOn;
@@ -190,8 +186,8 @@ void DetectorChain::fixedRelease (const std::array<LevelDetector::ChannelLevel, 
                 1.0f
                     - std::abs (Decibels::fastGainToDb (envelope[0] + 1.0e-20f) - gainComputer.getThresholdDb())
                           / 6.0f);
-        return leftRelease.get (
-            sampleRate, juce::jlimit (10.0f, 1500.0f, effectiveReleaseMs * (1.0f - 0.15f * nearThreshold)));
+        return leftRelease.get (sampleRate,
+                                juce::jlimit (10.0f, 1500.0f, effectiveReleaseMs * (1.0f - 0.15f * nearThreshold)));
     };
 
     if (isStereo && ! dualMonoActive)

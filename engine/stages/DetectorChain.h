@@ -26,16 +26,16 @@ struct DetectorOutput
     std::array<float, 2> gain { { 1.0f, 1.0f } };
     std::array<float, 2> gainDb { { 0.0f, 0.0f } };
     std::array<float, 2> envelope { { 0.0f, 0.0f } };
-    float thresholdDb = 0.0f;   // this sample's effective threshold
+    float thresholdDb = 0.0f; // this sample's effective threshold
     bool isLinkedStereo = false;
 };
 
 /** The block's compressor gain statistics: the meters read the lowest gain, the automatic gain the sums. */
 struct GainStatistics
 {
-    std::array<float, 2> lowestGainDb {};    // 0 or below
-    std::array<float, 2> reductionSumDb {};  // sum of the reduction per channel, dB
-    float largerReductionSumDb = 0.0f;        // sum of the larger of the two (left only in mono)
+    std::array<float, 2> lowestGainDb {};   // 0 or below
+    std::array<float, 2> reductionSumDb {}; // sum of the reduction per channel, dB
+    float largerReductionSumDb = 0.0f;      // sum of the larger of the two (left only in mono)
 
     void clear() noexcept { *this = {}; }
 };
@@ -66,9 +66,9 @@ public:
     DetectorChain() = default;
 
     void prepare (double sampleRate, const BlockParameters& p) noexcept;
-    void snap (const BlockParameters& p) noexcept;            // ramps jump to the parameters, envelopes stay
-    void setBlockTarget (const BlockParameters& p) noexcept;  // targets and a requested link change
-    void designForType (int compressorType) noexcept;         // redesign with cleared state on a type change
+    void snap (const BlockParameters& p) noexcept;           // ramps jump to the parameters, envelopes stay
+    void setBlockTarget (const BlockParameters& p) noexcept; // targets and a requested link change
+    void designForType (int compressorType) noexcept;        // redesign with cleared state on a type change
 
     /** Once per block before the sample loop: side-chain cut-off, time constants, automatic-release timings
         from the previous block and the attack coefficient; clears the block statistics. */

@@ -13,10 +13,7 @@ struct TypeRatio
 // ratios grow with the overshoot; the last type has its own programme-dependent curve
 constexpr TypeRatio typeRatios[] = { { 5.0f, 1.5f }, { 3.5f, 1.5f }, { 4.5f, 0.4f }, { 2.5f, 0.0f } };
 
-float smoothStep (float t) noexcept
-{
-    return t * t * (3.0f - 2.0f * t);
-}
+float smoothStep (float t) noexcept { return t * t * (3.0f - 2.0f * t); }
 } // namespace
 
 void GainComputer::prepare (double sampleRate, float newThresholdDb, bool isSoftKnee) noexcept
@@ -41,10 +38,8 @@ void GainComputer::setBlockTarget (float newThresholdDb, bool isSoftKnee, int co
     typeOffsetDb = type == 1 ? -2.0f : 0.0f;
 }
 
-GainComputer::Gain GainComputer::compute (float envelope,
-                                         float thresholdDb,
-                                         int compressorType,
-                                         float kneeHardness) noexcept
+GainComputer::Gain
+GainComputer::compute (float envelope, float thresholdDb, int compressorType, float kneeHardness) noexcept
 {
     // 20 log10 and 10^(x/20) through base 2: the same values to a rounding, at a fraction of the cost per sample
     constexpr float decibelsPerOctave = 6.0205999f, octavesPerDecibel = 1.0f / decibelsPerOctave;

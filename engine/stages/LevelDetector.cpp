@@ -13,7 +13,9 @@ struct Emphasis
 };
 
 // each type hears the upper mids a little louder, which sets how it reacts to vocals and cymbals
-constexpr Emphasis emphasisByType[] = { { 4500.0, 0.8, 2.0 }, { 3000.0, 0.7, 1.5 }, { 6500.0, 0.6, 1.0 }, { 3800.0, 0.7, 0.25 } };
+constexpr Emphasis emphasisByType[] = {
+    { 4500.0, 0.8, 2.0 }, { 3000.0, 0.7, 1.5 }, { 6500.0, 0.6, 1.0 }, { 3800.0, 0.7, 0.25 }
+};
 } // namespace
 
 void LevelDetector::prepare (double newSampleRate, int compressorType, bool isPeakDetector) noexcept
@@ -43,11 +45,11 @@ void LevelDetector::reset() noexcept
 void LevelDetector::designEmphasis (int compressorType) noexcept
 {
     const auto& e = emphasisByType[juce::jlimit (0, 3, compressorType)];
-    const auto coefficients = juce::IIRCoefficients::makePeakFilter (
-        sampleRate,
-        DesignLimits::limitFrequency (e.frequencyHz, sampleRate),
-        e.q,
-        static_cast<float> (std::pow (10.0, e.gainDb / 20.0)));
+    const auto coefficients =
+        juce::IIRCoefficients::makePeakFilter (sampleRate,
+                                               DesignLimits::limitFrequency (e.frequencyHz, sampleRate),
+                                               e.q,
+                                               static_cast<float> (std::pow (10.0, e.gainDb / 20.0)));
     for (auto& filter : emphasis)
     {
         filter.setCoefficients (coefficients);
@@ -66,11 +68,8 @@ void LevelDetector::prepareBlock (float releaseTargetMs, float releaseCurrentMs)
     rmsCoeff = OnePole::exactCoefficient (sampleRate, rmsTimeMs / 1000.0);
 }
 
-LevelDetector::ChannelLevel LevelDetector::processChannel (int channel,
-                                                           float sideChain,
-                                                           float driftFactor,
-                                                           bool useShortAverage,
-                                                           bool needsRms) noexcept
+LevelDetector::ChannelLevel LevelDetector::processChannel (
+    int channel, float sideChain, float driftFactor, bool useShortAverage, bool needsRms) noexcept
 {
     const auto c = (size_t) channel;
     const auto e = emphasis[c].processSingleSampleRaw (sideChain) * driftFactor;

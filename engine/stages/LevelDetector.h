@@ -36,11 +36,8 @@ public:
     /** One channel's detection of the side-chain value; the drift factor scales the emphasised signal. With
         the short average on (the last type under automatic release) the RMS is replaced by a rectified mean.
         The returned RMS is 0 when neither the blend nor the caller needs it. */
-    ChannelLevel processChannel (int channel,
-                                 float sideChain,
-                                 float driftFactor,
-                                 bool useShortAverage,
-                                 bool needsRms) noexcept;
+    ChannelLevel
+    processChannel (int channel, float sideChain, float driftFactor, bool useShortAverage, bool needsRms) noexcept;
 
     bool isPeakBlendMoving() const noexcept { return peakSmooth.isSmoothing(); }
     float getPeakBlend() const noexcept { return peakBlend; } // 1 peak, 0 RMS, this sample
@@ -50,7 +47,7 @@ private:
     static constexpr double peakRampSeconds = 0.008;
     double sampleRate = 44100.0;
     juce::SmoothedValue<float> peakSmooth;
-    std::array<juce::IIRFilter, 2> emphasis; // left, right
+    std::array<juce::IIRFilter, 2> emphasis;         // left, right
     std::array<std::array<float, 2>, 2> rmsState {}; // per channel, two one-pole stages
     std::array<float, 2> peakLevel {}, type3Level {};
     float rmsTimeMs = 12.0f, rmsTimeCoeff = 0.0f, rmsCoeff = 0.0f;

@@ -2,10 +2,7 @@
 
 #include "engine/stages/dsp/DesignLimits.h"
 
-int SideChainFilter::indexFromRaw (float rawValue) noexcept
-{
-    return std::min (juce::roundToInt (rawValue), 241);
-}
+int SideChainFilter::indexFromRaw (float rawValue) noexcept { return std::min (juce::roundToInt (rawValue), 241); }
 
 void SideChainFilter::prepare (double newSampleRate, float rawIndex) noexcept
 {
@@ -48,8 +45,8 @@ void SideChainFilter::prepareBlock (int numSamples) noexcept
     {
         lastScHpfCutoff = cutoff;
         // filter state is kept: the cut-off glides, so the response should not restart
-        const auto coefficients = juce::IIRCoefficients::makeHighPass (
-            sampleRate, DesignLimits::limitFrequency (cutoff, sampleRate));
+        const auto coefficients =
+            juce::IIRCoefficients::makeHighPass (sampleRate, DesignLimits::limitFrequency (cutoff, sampleRate));
         for (auto& filter : filters)
             filter.setCoefficients (coefficients);
     }
@@ -57,8 +54,8 @@ void SideChainFilter::prepareBlock (int numSamples) noexcept
 
 void SideChainFilter::design (float cutoffHz) noexcept
 {
-    const auto coefficients = juce::IIRCoefficients::makeHighPass (
-        sampleRate, DesignLimits::limitFrequency (cutoffHz, sampleRate));
+    const auto coefficients =
+        juce::IIRCoefficients::makeHighPass (sampleRate, DesignLimits::limitFrequency (cutoffHz, sampleRate));
     for (auto& filter : filters)
     {
         filter.setCoefficients (coefficients);

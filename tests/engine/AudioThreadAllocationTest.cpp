@@ -15,14 +15,10 @@ struct BlockCase
     std::string name;
 };
 
-void PrintTo (const BlockCase& blockCase, std::ostream* os)
-{
-    *os << blockCase.blockSize << " samples";
-}
+void PrintTo (const BlockCase& blockCase, std::ostream* os) { *os << blockCase.blockSize << " samples"; }
 
 class AudioThreadAllocation : public PreparedProcessor, public ::testing::WithParamInterface<BlockCase>
-{
-};
+{};
 
 TEST_P (AudioThreadAllocation, ProcessingAllocatesNothingOncePrepared)
 {

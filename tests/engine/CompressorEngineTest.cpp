@@ -13,10 +13,7 @@ namespace
 {
 using lumo::test::PreparedProcessor;
 
-float toDb (float gain)
-{
-    return 20.0f * std::log10 (gain);
-}
+float toDb (float gain) { return 20.0f * std::log10 (gain); }
 
 /** The processor with its engine, the colour stages switched off so the compressor is heard alone. */
 class Engine : public PreparedProcessor
@@ -196,7 +193,8 @@ TEST_F (Engine, BlockSizeDoesNotChangeTheOutput)
         const auto out = render (in, block);
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < in.getNumSamples(); ++i)
-                ASSERT_NEAR (out.getSample (c, i), reference.getSample (c, i), 1.0e-6f) << block << " " << c << " " << i;
+                ASSERT_NEAR (out.getSample (c, i), reference.getSample (c, i), 1.0e-6f)
+                    << block << " " << c << " " << i;
     }
 }
 
@@ -253,9 +251,9 @@ TEST_F (Engine, TypeChangeDipsTheWetSignalForAboutTwentyMilliseconds)
     const auto out = render (lumo::test::constant (0.5f, 2048));
     const auto* left = out.getReadPointer (0);
     const auto loudest = std::max_element (left, left + 2048);
-    EXPECT_NEAR (*loudest, 0.5f, 0.005f);           // the dry signal at the bottom of the dip
-    EXPECT_NEAR (loudest - left, 480, 10);          // 10 ms down
-    EXPECT_LT (left[1000], wet * 1.2f);             // and 10 ms back up
+    EXPECT_NEAR (*loudest, 0.5f, 0.005f);               // the dry signal at the bottom of the dip
+    EXPECT_NEAR (loudest - left, 480, 10);              // 10 ms down
+    EXPECT_LT (left[1000], wet * 1.2f);                 // and 10 ms back up
     EXPECT_GT (left[240], 0.5f * (wet + 0.5f) - 0.05f); // half way down after 5 ms
 }
 

@@ -16,9 +16,9 @@ protected:
     /** RMS detection, the flat third type, no colour and no limiter: the level change is the curve's alone. */
     void useThreshold (const char* thresholdText)
     {
-        const std::pair<const char*, juce::String> texts[] = {
-            { "threshold", thresholdText }, { "mode", "1B" }, { "safeMode", "Off" }
-        };
+        const std::pair<const char*, juce::String> texts[] = { { "threshold", thresholdText },
+                                                               { "mode", "1B" },
+                                                               { "safeMode", "Off" } };
         for (const auto& [id, text] : texts)
         {
             juce::String error;

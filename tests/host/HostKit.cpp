@@ -3,12 +3,23 @@
 #include "engine/ParameterIds.h"
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow")
+#include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
 #include <pluginterfaces/vst/ivstunits.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 namespace lumo::host
 {
+namespace
+{
+juce::String fromString128 (const Steinberg::Vst::String128& text)
+{
+    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
+}
+} // namespace
+
 
 juce::File builtBundle()
 {
@@ -86,6 +97,23 @@ juce::String groupNameOf (juce::AudioPluginInstance& plugin, juce::AudioProcesso
 {
     const auto groups = plugin.getParameterTree().getGroupsForParameter (&parameter);
     return groups.isEmpty() ? juce::String() : groups.getLast()->getName();
+}
+
+juce::Array<juce::AudioProcessorParameter*> ourParameters (juce::AudioPluginInstance& plugin)
+{
+    juce::Array<juce::AudioProcessorParameter*> ours;
+
+    for (auto* p : plugin.getParameters())
+        if (ourParameterId (*p).isNotEmpty())
+            ours.add (p);
+
+    return ours;
+}
+
+void setRandomly (juce::AudioPluginInstance& plugin, juce::Random& random)
+{
+    for (auto* p : ourParameters (plugin))
+        p->setValue (random.nextFloat());
 }
 
 bool setParameterFromText (juce::AudioPluginInstance& plugin,
@@ -174,7 +202,7 @@ juce::StringArray publishedProgramNames (juce::AudioPluginInstance& plugin)
             Steinberg::Vst::String128 name {};
 
             if (units->getProgramName (info.id, program, name) == Steinberg::kResultOk)
-                names.add (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<juce::CharPointer_UTF16::CharType*> (name))));
+                names.add (fromString128 (name));
             else
                 names.add ({});
         }
@@ -182,6 +210,130 @@ juce::StringArray publishedProgramNames (juce::AudioPluginInstance& plugin)
 
     units->release();
     return names;
+}
+
+namespace
+{
+/** Releases a COM-style interface when it goes out of scope. */
+template <typename Interface>
+struct Owned
+{
+    ~Owned()
+    {
+        if (object != nullptr)
+            object->release();
+    }
+
+    Interface* operator->() const noexcept { return object; }
+    void** out() noexcept { return reinterpret_cast<void**> (&object); }
+
+    Interface* object = nullptr;
+};
+} // namespace
+
+bool readControllerParameters (const juce::File& bundle,
+                               std::vector<ControllerParameter>& parameters,
+                               juce::String& error)
+{
+    using namespace Steinberg;
+    const auto library = bundle.getChildFile ("Contents/x86_64-linux")
+                             .getChildFile (bundle.getFileNameWithoutExtension() + ".so");
+    juce::DynamicLibrary module;
+
+    if (! module.open (library.getFullPathName()))
+    {
+        error = "could not open " + library.getFullPathName();
+        return false;
+    }
+
+    using EntryFunction = bool (*) (void*);
+    using ExitFunction = bool (*)();
+    using FactoryFunction = IPluginFactory* (*) ();
+    const auto entry = reinterpret_cast<EntryFunction> (module.getFunction ("ModuleEntry"));
+    const auto exit = reinterpret_cast<ExitFunction> (module.getFunction ("ModuleExit"));
+    const auto getFactory = reinterpret_cast<FactoryFunction> (module.getFunction ("GetPluginFactory"));
+
+    if (entry == nullptr || exit == nullptr || getFactory == nullptr || ! entry (module.getNativeHandle()))
+    {
+        error = "the module does not export or accept ModuleEntry, ModuleExit and GetPluginFactory";
+        return false;
+    }
+
+    const auto result = [&] {
+        Owned<IPluginFactory> factory { getFactory() };
+
+        if (factory.object == nullptr)
+            return false;
+
+        Owned<Vst::IComponent> component;
+
+        for (int32 i = 0; i < factory->countClasses() && component.object == nullptr; ++i)
+        {
+            PClassInfo info {};
+
+            if (factory->getClassInfo (i, &info) != kResultOk)
+                continue;
+
+            if (juce::String (info.category) == "Audio Module Class") // the VST3 category of audio effects
+                factory->createInstance (info.cid, Vst::IComponent_iid, component.out());
+        }
+
+        if (component.object == nullptr || component->initialize (nullptr) != kResultOk)
+        {
+            error = "no audio effect component";
+            return false;
+        }
+
+        TUID controllerId {};
+        Owned<Vst::IEditController> controller;
+
+        if (component->getControllerClassId (controllerId) != kResultOk
+            || factory->createInstance (controllerId, Vst::IEditController_iid, controller.out()) != kResultOk
+            || controller.object == nullptr || controller->initialize (nullptr) != kResultOk)
+        {
+            component->terminate();
+            error = "no edit controller";
+            return false;
+        }
+
+        Owned<Vst::IConnectionPoint> componentPoint, controllerPoint;
+        component->queryInterface (Vst::IConnectionPoint_iid, componentPoint.out());
+        controller->queryInterface (Vst::IConnectionPoint_iid, controllerPoint.out());
+
+        if (componentPoint.object != nullptr && controllerPoint.object != nullptr)
+        {
+            componentPoint->connect (controllerPoint.object);
+            controllerPoint->connect (componentPoint.object);
+        }
+
+        parameters.clear();
+
+        for (int32 i = 0; i < controller->getParameterCount(); ++i)
+        {
+            Vst::ParameterInfo info {};
+
+            if (controller->getParameterInfo (i, info) == kResultOk)
+                parameters.push_back ({ info.id,
+                                        fromString128 (info.title),
+                                        (int) info.flags,
+                                        (int) info.stepCount,
+                                        info.defaultNormalizedValue,
+                                        (int) info.unitId });
+        }
+
+        if (componentPoint.object != nullptr && controllerPoint.object != nullptr)
+        {
+            componentPoint->disconnect (controllerPoint.object);
+            controllerPoint->disconnect (componentPoint.object);
+        }
+
+        controller->terminate();
+        component->terminate();
+        return true;
+    }();
+
+    exit();
+    return result;
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <vector>
 
 namespace lumo::host
 {
@@ -45,6 +46,12 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 /** Name of the innermost group that holds the parameter, as the host's tree shows it. */
 juce::String groupNameOf (juce::AudioPluginInstance& plugin, juce::AudioProcessorParameter& parameter);
 
+/** Our 22 parameters as the host sees them, without the wrapper's own bypass. */
+juce::Array<juce::AudioProcessorParameter*> ourParameters (juce::AudioPluginInstance& plugin);
+
+/** Every one of our parameters to a random normalised value, as host automation would. */
+void setRandomly (juce::AudioPluginInstance& plugin, juce::Random& random);
+
 /** Sets a parameter through its own text parser ("-24", "2A", "120 Hz"), as a host's text field would.
     False with a reason when the id is unknown. */
 bool setParameterFromText (juce::AudioPluginInstance& plugin,
@@ -65,6 +72,30 @@ void render (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio,
 /** Names of the programs the plug-in publishes, read straight from its VST3 program list
     (JUCE's host shows a program list only when it comes with a program-change parameter). */
 juce::StringArray publishedProgramNames (juce::AudioPluginInstance& plugin);
+
+/** One parameter as the plug-in's VST3 edit controller describes it to any host. */
+struct ControllerParameter
+{
+    juce::uint32 id = 0;
+    juce::String title;
+    int flags = 0; // the VST3 ParameterInfo flags
+    int stepCount = 0;
+    double defaultValue = 0.0;
+    int unitId = 0;
+};
+
+/** Every parameter of a component and edit controller made straight from the bundle's factory and connected to
+    each other, as the format's own validator does it, without JUCE's host in between. */
+bool readControllerParameters (const juce::File& bundle,
+                               std::vector<ControllerParameter>& parameters,
+                               juce::String& error);
+
+/** The VST3 ParameterInfo flags the checks look at. */
+namespace vst3Flags
+{
+    constexpr int canAutomate = 1 << 0, isReadOnly = 1 << 1, isHidden = 1 << 4, isProgramChange = 1 << 15,
+                  isBypass = 1 << 16;
+}
 
 //==============================================================================
 /** The instance's state as the host stores it with a project. */

@@ -2,6 +2,8 @@
 
 #include "HostedLumo.h"
 
+#include "tests/support/Signals.h"
+
 namespace lumo::host
 {
 namespace
@@ -213,32 +215,15 @@ TEST_F (HostedLumo, TypedTextsOfCustomParametersComeBackAsTheirValues)
 }
 
 //==============================================================================
-// Until the engine processes audio the plug-in must hand every sample back untouched. When it does, this
-// turns into the check that whatever comes out is finite and free of subnormal numbers.
-constexpr bool engineProcessesAudio = true;
-
+/** Whatever the engine makes of the signal must be finite, free of subnormal numbers and not silenced. */
 void expectSoundOutput (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out)
 {
     ASSERT_EQ (out.getNumChannels(), in.getNumChannels());
     ASSERT_EQ (out.getNumSamples(), in.getNumSamples());
+    EXPECT_TRUE (lumo::test::isFiniteAndNormal (out));
 
     for (int channel = 0; channel < out.getNumChannels(); ++channel)
-    {
-        for (int i = 0; i < out.getNumSamples(); ++i)
-        {
-            const auto x = out.getSample (channel, i);
-
-            if constexpr (engineProcessesAudio)
-            {
-                ASSERT_TRUE (std::isfinite (x) && (x == 0.0f || std::isnormal (x)))
-                    << "channel " << channel << ", sample " << i << ": " << x;
-            }
-            else
-            {
-                ASSERT_EQ (x, in.getSample (channel, i)) << "channel " << channel << ", sample " << i;
-            }
-        }
-    }
+        EXPECT_GT (lumo::test::peakDb (out, channel), -40.0f) << "channel " << channel;
 }
 
 struct RenderCase

@@ -29,4 +29,10 @@ juce::AudioProcessorParameter& HostedLumo::parameter (const char* ourId)
     return missing;
 }
 
+void HostedLumo::prepare (juce::AudioPluginInstance& instance, int numChannels, double sampleRate, int blockSize)
+{
+    ASSERT_TRUE (useChannels (instance, numChannels)) << numChannels << " channels refused";
+    instance.prepareToPlay (sampleRate, blockSize);
+}
+
 } // namespace lumo::host

@@ -20,6 +20,9 @@ protected:
     /** The hosted parameter with our id; fails the test when there is none. */
     juce::AudioProcessorParameter& parameter (const char* ourId);
 
+    /** Puts both buses on the channel count and prepares the instance, as a host starting playback. */
+    static void prepare (juce::AudioPluginInstance& instance, int numChannels, double sampleRate, int blockSize);
+
     PluginHost host;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };

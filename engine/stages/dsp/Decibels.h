@@ -8,10 +8,7 @@
 namespace Decibels
 {
 /** 10^(dB/20), or exactly 0 at -100 dB and below, the engine's silence floor. */
-inline float toGain (float decibels) noexcept
-{
-    return decibels > -100.0f ? std::pow (10.0f, decibels * 0.05f) : 0.0f;
-}
+inline float toGain (float decibels) noexcept { return decibels > -100.0f ? std::pow (10.0f, decibels * 0.05f) : 0.0f; }
 
 /** Like toGain, but never below 1e-6 so that multiplicative ramps never reach zero. */
 inline float toGainFloored (float decibels) noexcept
@@ -42,8 +39,5 @@ inline float fastLog2 (float x) noexcept
 }
 
 /** Fast 20 log10 for positive gains; tiny or zero gains read as 1e-20 (-400 dB). */
-inline float fastGainToDb (float gain) noexcept
-{
-    return 6.0206f * fastLog2 (std::fmax (gain, 1.0e-20f));
-}
+inline float fastGainToDb (float gain) noexcept { return 6.0206f * fastLog2 (std::fmax (gain, 1.0e-20f)); }
 } // namespace Decibels

@@ -32,6 +32,7 @@ struct DetectorRig
                 chain.process ({ { x, x } }, isStereo, drift);
                 envelopeDb.push_back (20.0f * std::log10 (chain.getEnvelope()[0]));
                 stages.push_back (chain.getReleaseStages().getStage (0));
+                rightStages.push_back (chain.getReleaseStages().getStage (1));
                 holds.push_back (chain.getAutoRelease().getTiming (AutoRelease::leftUnit).holdSamples);
             }
         }
@@ -41,7 +42,7 @@ struct DetectorRig
     BlockParameters p;
     DriftSnapshot drift;
     DetectorChain chain;
-    std::vector<int> stages, holds; // per sample: the release stage and the hold of the block's timing
+    std::vector<int> stages, rightStages, holds; // per sample: release stages, the hold of the block's timing
 };
 
 BlockParameters quietThreshold (float releaseMs)
@@ -52,8 +53,7 @@ BlockParameters quietThreshold (float releaseMs)
     return p;
 }
 
-template <typename T>
-int samplesUntil (const std::vector<T>& values, int from, const std::function<bool (T)>& reached)
+template <typename T> int samplesUntil (const std::vector<T>& values, int from, const std::function<bool (T)>& reached)
 {
     for (auto i = (size_t) from; i < values.size(); ++i)
         if (reached (values[i]))
@@ -109,7 +109,7 @@ TEST (DetectorChain, AttackIsFasterForPeakDetectionAndTheFastTypes)
     const auto fastPeak = timeToReach (0, true);
     EXPECT_GT (fastPeak, 0.5);
     EXPECT_LT (fastPeak, 10.0);
-    EXPECT_GT (timeToReach (0, false), fastPeak);     // RMS detection is slower
+    EXPECT_GT (timeToReach (0, false), fastPeak);      // RMS detection is slower
     EXPECT_GT (timeToReach (3, true), 2.0 * fastPeak); // the last type keeps a 30 ms attack
 }
 
@@ -122,15 +122,14 @@ TEST (DetectorChain, AutomaticReleaseHoldsThenReleasesInStages)
 
     // a slowly rising level keeps the envelope attacking up to the drop
     const auto drop = 40 * blockSize;
-    const auto envelopeDb = rig.run (
-        [=] (int i) { return i < drop ? 0.4f + 0.1f * (float) i / (float) drop : 0.0f; }, drop + (int) (0.5 * rate));
+    const auto envelopeDb = rig.run ([=] (int i) { return i < drop ? 0.4f + 0.1f * (float) i / (float) drop : 0.0f; },
+                                     drop + (int) (0.5 * rate));
 
     auto lastAttack = drop;
     while (envelopeDb[(size_t) lastAttack + 1] > envelopeDb[(size_t) lastAttack])
         ++lastAttack;
-    const auto held = samplesUntil<float> (envelopeDb, lastAttack + 1, [&] (float db) {
-        return db != envelopeDb[(size_t) lastAttack + 1];
-    });
+    const auto held = samplesUntil<float> (
+        envelopeDb, lastAttack + 1, [&] (float db) { return db != envelopeDb[(size_t) lastAttack + 1]; });
     const auto hold = rig.holds[(size_t) lastAttack];
     EXPECT_GT (hold, 0);
     EXPECT_EQ (held, hold + std::max (hold / 8, 1)); // both holds before the release starts
@@ -146,6 +145,19 @@ TEST (DetectorChain, AutomaticReleaseHoldsThenReleasesInStages)
     const auto floorDbPerSample = 20.0f * std::log10 (OnePole::sixtyDbCoefficient (rate, 100.0f));
     for (auto i = (size_t) releaseStart; i + 1 < envelopeDb.size(); ++i)
         ASSERT_GE (envelopeDb[i + 1] - envelopeDb[i], floorDbPerSample - 1.0e-3f) << i;
+}
+
+TEST (DetectorChain, LinkedStereoKeepsItsReleaseStagesOnTheFirstChannel)
+{
+    auto p = quietThreshold (100.0f);
+    p.isAutoReleaseOn = true;
+    p.autoRelease = 1.0f;
+    DetectorRig rig (p);
+    const auto drop = 20 * blockSize;
+    rig.run ([=] (int i) { return i < drop ? 0.5f : 0.0f; }, drop + (int) (0.3 * rate), true);
+
+    EXPECT_EQ (rig.stages.back(), 3);
+    EXPECT_TRUE (std::all_of (rig.rightStages.begin(), rig.rightStages.end(), [] (int s) { return s == 0; }));
 }
 
 TEST (DetectorChain, LinkedChannelsShareTheLouderEnvelope)

@@ -4,10 +4,7 @@
 
 namespace
 {
-float toDb (float gain)
-{
-    return 20.0f * std::log10 (gain);
-}
+float toDb (float gain) { return 20.0f * std::log10 (gain); }
 
 struct CurveCase
 {
@@ -34,9 +31,8 @@ TEST (GainComputer, StaticCurveMatchesTheTypesAndKnees)
     {
         SCOPED_TRACE (c.what);
         const auto envelope = std::pow (10.0f, c.envelopeDb / 20.0f);
-        EXPECT_NEAR (toDb (GainComputer::computeGain (envelope, c.thresholdDb, c.type, c.kneeHardness)),
-                     c.expectedDb,
-                     0.05f);
+        EXPECT_NEAR (
+            toDb (GainComputer::computeGain (envelope, c.thresholdDb, c.type, c.kneeHardness)), c.expectedDb, 0.05f);
     }
 }
 
@@ -57,10 +53,8 @@ TEST (GainComputer, RatioRisesWithOvershootAndGainNeverIncreases)
         auto previousDb = 0.0f;
         for (auto levelDb = -40.0f; levelDb <= 20.0f; levelDb += 0.5f)
         {
-            const auto outDb = levelDb + toDb (GainComputer::computeGain (std::pow (10.0f, levelDb / 20.0f),
-                                                                          -30.0f,
-                                                                          type,
-                                                                          0.0f));
+            const auto outDb =
+                levelDb + toDb (GainComputer::computeGain (std::pow (10.0f, levelDb / 20.0f), -30.0f, type, 0.0f));
             const auto gainDb = outDb - levelDb;
             EXPECT_LE (gainDb, 1.0e-5f);
             EXPECT_LE (gainDb, previousDb + 1.0e-4f); // more level never gives less reduction

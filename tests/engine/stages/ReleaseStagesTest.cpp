@@ -14,10 +14,10 @@ struct StageCase
 TEST (ReleaseStages, StageLengthsAreFractionsOfTheReleaseTime)
 {
     const StageCase cases[] = {
-        { 100.0f, 0.3f, 0.2f, 1440, 960 },   // the fixed release's fractions: 30 ms and 20 ms
+        { 100.0f, 0.3f, 0.2f, 1440, 960 },    // the fixed release's fractions: 30 ms and 20 ms
         { 100.0f, 0.35f, 0.35f, 1680, 1680 }, // a crest factor of 4: 35 ms each
-        { 100.0f, 0.6f, 0.5f, 2356, 1964 },  // together at most 90 % of the release
-        { 10.0f, 0.01f, 0.01f, 48, 48 },     // fractions below 5 % count as 5 %, and a stage lasts at least 1 ms
+        { 100.0f, 0.6f, 0.5f, 2356, 1964 },   // together at most 90 % of the release
+        { 10.0f, 0.01f, 0.01f, 48, 48 },      // fractions below 5 % count as 5 %, and a stage lasts at least 1 ms
     };
     for (const auto& c : cases)
     {

@@ -29,10 +29,11 @@ TEST (OnePole, CoefficientsDecayAsTheirTimesSay)
         float decayDb; // after ms of samples
         bool sixtyDb;
     };
-    for (const auto& c : { Case { 10.0f, -8.686f, false }, Case { 100.0f, -8.686f, false }, Case { 100.0f, -60.0f, true } })
+    for (const auto& c :
+         { Case { 10.0f, -8.686f, false }, Case { 100.0f, -8.686f, false }, Case { 100.0f, -60.0f, true } })
     {
-        const auto coefficient = c.sixtyDb ? OnePole::sixtyDbCoefficient (48000.0, c.ms)
-                                           : OnePole::coefficient (48000.0, c.ms);
+        const auto coefficient =
+            c.sixtyDb ? OnePole::sixtyDbCoefficient (48000.0, c.ms) : OnePole::coefficient (48000.0, c.ms);
         const auto samples = static_cast<int> (c.ms * 48.0f);
         const auto decayDb = 20.0 * samples * std::log10 (static_cast<double> (coefficient));
         EXPECT_NEAR (decayDb, c.decayDb, 0.05) << c.ms << " ms";
