@@ -409,15 +409,7 @@ std::array<float, 2> CompressorEngine::processOutputStage (float* left, float* r
     mixAndOutputGain.prepareBlock (numSamples);
     limiter.prepareBlock();
     std::array<float, 2> peak {};
-    for (int i = 0; i < numSamples; ++i)
-    {
-        // every shared ramp moves once per sample
-        mixAndOutputGain.advance();
-        bypassFade.advance();
-        const auto fade = switchFade.next(); // the mix dips the wet signal by it
-        outputFilters.advance();
-        limiter.advance();
-
+    const auto processFrame = [&] (int i, float fade) noexcept {
         for (int c = 0; c < numChannels; ++c)
         {
             const auto dryValue = dry[c][i];
@@ -431,6 +423,29 @@ std::array<float, 2> CompressorEngine::processOutputStage (float* left, float* r
             wet[c][i] = out;
             peak[(size_t) c] = std::max (peak[(size_t) c], std::abs (out));
         }
+    };
+    const auto advanceSharedRamps = [this]() noexcept {
+        mixAndOutputGain.advance();
+        bypassFade.advance();
+        const auto fade = switchFade.next(); // the mix dips the wet signal by it
+        outputFilters.advance();
+        limiter.advance();
+        return fade;
+    };
+
+    // With nothing ramping or fading, every shared value holds for the whole block: take them once.
+    const auto isSteady = mixAndOutputGain.isSteady() && bypassFade.isSteady() && ! switchFade.isFading()
+                          && outputFilters.isSteady() && limiter.isSteady();
+    if (isSteady && numSamples > 0)
+    {
+        const auto fade = advanceSharedRamps();
+        for (int i = 0; i < numSamples; ++i)
+            processFrame (i, fade);
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+            processFrame (i, advanceSharedRamps()); // every shared ramp moves once per sample
     }
     limiter.finishBlock (numSamples);
     return peak;

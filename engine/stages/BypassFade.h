@@ -25,6 +25,9 @@ public:
     /** Once per sample, before the channel loop. */
     void advance() noexcept { wet = wetActive.getNextValue(); }
 
+    /** No crossfade running: one advance serves a whole block. */
+    bool isSteady() const noexcept { return ! wetActive.isSmoothing(); }
+
     /** Once the fade has ended the output is the dry input exactly. */
     float process (float dry, float processed) const noexcept { return dry + (processed - dry) * wet; }
 

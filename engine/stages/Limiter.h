@@ -49,6 +49,9 @@ public:
         return isRunning;
     }
 
+    /** Neither the amount nor the release ramps: one advance serves a whole block. */
+    bool isSteady() const noexcept { return ! amountSmooth.isSmoothing() && ! isReleaseRamping; }
+
     float processSample (int channel, float x) noexcept
     {
         if (! isRunning)

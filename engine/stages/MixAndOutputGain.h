@@ -20,6 +20,9 @@ public:
     /** Once per sample, before the channel loop. */
     void advance() noexcept { mix = mixSmooth.getNextValue(); }
 
+    /** The mix holds still, so one advance serves a whole block (the output gain has its own per-block ramp). */
+    bool isSteady() const noexcept { return ! mixSmooth.isSmoothing(); }
+
     float process (int sampleIndex, float dry, float wet, float switchFade) const noexcept
     {
         const auto out = dry + (wet - dry) * switchFade * mix;

@@ -37,6 +37,13 @@ public:
         }
     }
 
+    /** Nothing ramps, fades or waits for a retune: one advance serves a whole block. */
+    bool isSteady() const noexcept
+    {
+        return ! (hpfOnSmooth.isSmoothing() || lpfOnSmooth.isSmoothing() || hpfHzSmooth.isSmoothing()
+                  || lpfHzSmooth.isSmoothing() || needsRetune);
+    }
+
     float processSample (int channel, float x) noexcept
     {
         const auto c = (size_t) channel;
