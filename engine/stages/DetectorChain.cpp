@@ -182,10 +182,14 @@ void DetectorChain::fixedRelease (const std::array<LevelDetector::ChannelLevel, 
     // only a release step needs it, and most samples of loud programme attack
     const auto leftReleaseCoefficient = [this] {
         // near the threshold the release is up to 15 % shorter, so the gain lets go of the knee a little sooner
-        const auto nearThreshold = juce::jlimit (
-            0.0f,
-            1.0f,
-            1.0f - std::abs (Decibels::fastGainToDb (envelope[0] + 1.0e-20f) - gainComputer.getThresholdDb()) / 6.0f);
+        auto nearThreshold = 0.0f;
+        if (nearThresholdBand.contains (envelope[0], gainComputer.getThresholdDb()))
+            nearThreshold = juce::jlimit (
+                0.0f,
+                1.0f,
+                1.0f
+                    - std::abs (Decibels::fastGainToDb (envelope[0] + 1.0e-20f) - gainComputer.getThresholdDb())
+                          / 6.0f);
         return leftRelease.get (
             sampleRate, juce::jlimit (10.0f, 1500.0f, effectiveReleaseMs * (1.0f - 0.15f * nearThreshold)));
     };

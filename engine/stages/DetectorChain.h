@@ -10,6 +10,7 @@
 #include "engine/stages/dsp/OnePole.h"
 
 #include <array>
+#include <cmath>
 
 /** Linking or unlinking the channels takes effect inside a sample; the Detail stage follows it. */
 enum class LinkChange
@@ -37,6 +38,24 @@ struct GainStatistics
     float largerReductionSumDb = 0.0f;        // sum of the larger of the two (left only in mono)
 
     void clear() noexcept { *this = {}; }
+};
+
+/** The envelope levels within 6 dB of a threshold, as plain gains, so most samples need no logarithm to
+    know they lie outside. The band is a little wider than 6 dB: whatever it lets through is measured exactly. */
+struct ThresholdBand
+{
+    bool contains (float envelope, float thresholdDb) noexcept
+    {
+        if (thresholdDb != lastThresholdDb)
+        {
+            lastThresholdDb = thresholdDb;
+            low = std::exp2 ((thresholdDb - 6.1f) / 6.0206f);
+            high = std::exp2 ((thresholdDb + 6.1f) / 6.0206f);
+        }
+        return envelope > low && envelope < high;
+    }
+
+    float lastThresholdDb = 1.0e9f, low = 0.0f, high = 0.0f;
 };
 
 /** Detector, envelope and gain computer: side-chain filter, level detection, fixed or automatic release,
@@ -101,6 +120,7 @@ private:
     int type = 0;
     float attackCoeff = 0.0f;
     OnePole::SixtyDbCoefficientCache leftRelease, rightRelease;
+    ThresholdBand nearThresholdBand;
     GainStatistics statistics;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DetectorChain)

@@ -32,6 +32,7 @@ struct DetectorRig
                 chain.process ({ { x, x } }, isStereo, drift);
                 envelopeDb.push_back (20.0f * std::log10 (chain.getEnvelope()[0]));
                 stages.push_back (chain.getReleaseStages().getStage (0));
+                rightStages.push_back (chain.getReleaseStages().getStage (1));
                 holds.push_back (chain.getAutoRelease().getTiming (AutoRelease::leftUnit).holdSamples);
             }
         }
@@ -41,7 +42,7 @@ struct DetectorRig
     BlockParameters p;
     DriftSnapshot drift;
     DetectorChain chain;
-    std::vector<int> stages, holds; // per sample: the release stage and the hold of the block's timing
+    std::vector<int> stages, rightStages, holds; // per sample: release stages, the hold of the block's timing
 };
 
 BlockParameters quietThreshold (float releaseMs)
@@ -75,6 +76,24 @@ TEST (DetectorChain, FixedReleaseFallsSixtyDecibelsInTheReleaseTime)
         const auto samples = samplesUntil<float> (envelopeDb, drop, [] (float db) { return db <= -60.0f; });
         EXPECT_NEAR (samples / rate * 1000.0, releaseMs, 0.1 * releaseMs + 2.0);
     }
+}
+
+TEST (DetectorChain, ReleaseRunsUpToFifteenPercentFasterNearTheThreshold)
+{
+    const auto msFromMinus26ToMinus34 = [] (float thresholdDb) {
+        auto p = quietThreshold (200.0f);
+        p.threshold = thresholdDb;
+        DetectorRig rig (p);
+        const auto drop = (int) (0.2 * rate);
+        const auto envelopeDb = rig.run ([=] (int i) { return i < drop ? 1.0f : 0.0f; }, drop + (int) rate);
+        const auto start = drop + samplesUntil<float> (envelopeDb, drop, [] (float db) { return db <= -26.0f; });
+        return samplesUntil<float> (envelopeDb, start, [] (float db) { return db <= -34.0f; }) / rate * 1000.0;
+    };
+    const auto far = msFromMinus26ToMinus34 (-90.0f);
+    const auto near = msFromMinus26ToMinus34 (-30.0f); // within 6 dB all the way, closest half way
+    EXPECT_NEAR (far, 200.0 * 8.0 / 60.0, 1.0);
+    EXPECT_LT (near, 0.93 * far);
+    EXPECT_GT (near, 0.85 * far);
 }
 
 TEST (DetectorChain, AttackIsFasterForPeakDetectionAndTheFastTypes)
@@ -128,6 +147,19 @@ TEST (DetectorChain, AutomaticReleaseHoldsThenReleasesInStages)
     const auto floorDbPerSample = 20.0f * std::log10 (OnePole::sixtyDbCoefficient (rate, 100.0f));
     for (auto i = (size_t) releaseStart; i + 1 < envelopeDb.size(); ++i)
         ASSERT_GE (envelopeDb[i + 1] - envelopeDb[i], floorDbPerSample - 1.0e-3f) << i;
+}
+
+TEST (DetectorChain, LinkedStereoKeepsItsReleaseStagesOnTheFirstChannel)
+{
+    auto p = quietThreshold (100.0f);
+    p.isAutoReleaseOn = true;
+    p.autoRelease = 1.0f;
+    DetectorRig rig (p);
+    const auto drop = 20 * blockSize;
+    rig.run ([=] (int i) { return i < drop ? 0.5f : 0.0f; }, drop + (int) (0.3 * rate), true);
+
+    EXPECT_EQ (rig.stages.back(), 3);
+    EXPECT_TRUE (std::all_of (rig.rightStages.begin(), rig.rightStages.end(), [] (int s) { return s == 0; }));
 }
 
 TEST (DetectorChain, LinkedChannelsShareTheLouderEnvelope)
