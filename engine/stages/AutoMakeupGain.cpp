@@ -1,6 +1,5 @@
 #include "engine/stages/AutoMakeupGain.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -11,10 +10,7 @@ double slewCoefficient (double seconds, double sampleRate) noexcept
     return 1.0 - std::exp (-1.0 / (seconds * sampleRate));
 }
 
-double roundTo (double v, double step) noexcept
-{
-    return std::round (v / step) * step;
-}
+double roundTo (double v, double step) noexcept { return std::round (v / step) * step; }
 
 constexpr float minFactor = 0.12589254f; // 10^-0.9, -18 dB
 constexpr float maxFactor = 15.848932f;  // 10^1.2, +24 dB
@@ -89,11 +85,8 @@ float AutoMakeupGain::inputCompensationDb (float averageReductionDb, float input
     return std::min (-0.35f * inputGainDb, std::min (0.0f, std::max (averageReductionDb - makeup, 0.0f) - inputGainDb));
 }
 
-void AutoMakeupGain::processBlock (float* const* channels,
-                                   int numChannels,
-                                   bool isStereo,
-                                   int numSamples,
-                                   const AutoGainBlock& block) noexcept
+void AutoMakeupGain::processBlock (
+    float* const* channels, int numChannels, bool isStereo, int numSamples, const AutoGainBlock& block) noexcept
 {
     const auto n = std::max (numSamples, 1);
     const auto avgLeft = (float) (block.reductionSumLeft / n);

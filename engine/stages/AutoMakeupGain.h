@@ -34,11 +34,8 @@ public:
     void reset (bool isAutoGainOn) noexcept;                         // gains 1, no compensation, no fingerprint
 
     /** Applies the gain in place to channels 0..numChannels-1 (at most 2). isStereo: the block has a right channel. */
-    void processBlock (float* const* channels,
-                       int numChannels,
-                       bool isStereo,
-                       int numSamples,
-                       const AutoGainBlock& block) noexcept;
+    void processBlock (
+        float* const* channels, int numChannels, bool isStereo, int numSamples, const AutoGainBlock& block) noexcept;
 
     /** Hands the state to the readings behind the diagnostic text. */
     void publish (AutoGainReadings& readings) const noexcept;

@@ -22,8 +22,8 @@ void DetailStage::reset() noexcept
 
 bool DetailStage::prepareBlock (float releaseTargetMs) noexcept
 {
-    active = amountSmooth.isSmoothing() || amountSmooth.getCurrentValue() > 0.01f
-             || amountSmooth.getTargetValue() > 0.01f;
+    active =
+        amountSmooth.isSmoothing() || amountSmooth.getCurrentValue() > 0.01f || amountSmooth.getTargetValue() > 0.01f;
     if (! active)
     {
         reset();

@@ -49,7 +49,4 @@ Tables makeTables()
 const Tables lfoWavetables = makeTables();
 } // namespace
 
-const OutputColour::Table& OutputColour::getTable (int index) noexcept
-{
-    return lfoWavetables[(size_t) (index & 3)];
-}
+const OutputColour::Table& OutputColour::getTable (int index) noexcept { return lfoWavetables[(size_t) (index & 3)]; }

@@ -55,8 +55,8 @@ void OutputFilters::setCutoffs (float highPassHz, float lowPassHz, bool force) n
     const auto h = juce::jmin (juce::jlimit (10.0f, 20000.0f, highPassHz), nyquistLimit);
     const auto l = lowPassHz < 10.0f ? 10.0f : juce::jmin (nyquistLimit, lowPassHz);
 
-    if (! force && ! std::isnan (lastHpfCutoff) && ! std::isnan (lastLpfCutoff)
-        && std::abs (h - lastHpfCutoff) <= 0.05f && std::abs (l - lastLpfCutoff) <= 0.05f)
+    if (! force && ! std::isnan (lastHpfCutoff) && ! std::isnan (lastLpfCutoff) && std::abs (h - lastHpfCutoff) <= 0.05f
+        && std::abs (l - lastLpfCutoff) <= 0.05f)
         return;
 
     for (auto& f : highPass)

@@ -15,10 +15,6 @@ void Transformer::setTypeWeights (float newShapeMix, float newOutputWeight) noex
 
 void Transformer::updateOutputStage (float drive) noexcept
 {
-    // The trim needs two powers; they only change while the switch or the drive ramps.
-    if (amount == trimForAmount && drive == trimForDrive && outputWeight == trimForWeight)
-        return;
-
     clipDepth = (0.15f + 0.45f * drive) * outputWeight;
     // The transformer adds 0.7 dB and takes back 0.3 dB per unit of clip depth.
     trim = ((std::pow (10.0f, -0.3f * clipDepth / 20.0f) - 1.0f) * amount + 1.0f)

@@ -20,7 +20,8 @@ public:
         const auto resting = ! smoother.isSmoothing() && smoother.getCurrentValue() <= restLevel;
         amount = resting ? 0.0f : smoother.getNextValue();
         shapeBias = 0.5f + 0.5f * drive;
-        if (amount > restLevel)
+        // the trim needs two powers; they only change while the switch or the drive ramps, or the type changes
+        if (amount > restLevel && (amount != trimForAmount || drive != trimForDrive || outputWeight != trimForWeight))
             updateOutputStage (drive);
     }
 

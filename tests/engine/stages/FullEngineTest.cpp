@@ -14,10 +14,10 @@ constexpr float safeCeilingDb = -0.01f;
 
 /** Every stage of the chain engaged, but drive, which brings in random drift. */
 const std::pair<const char*, float> everyStageWithoutDrive[] = {
-    { ParamIds::trafoOn, 1.0f },      { ParamIds::depth, 4.0f },          { ParamIds::tilt, -3.0f },
-    { ParamIds::clarity, 5.0f },      { ParamIds::detail, 6.0f },         { ParamIds::autoGainOn, 1.0f },
-    { ParamIds::autoRelease, 1.0f },  { ParamIds::outputHpf, 40.0f },     { ParamIds::outputLpf, 15000.0f },
-    { ParamIds::safeMode, 2.0f },     { ParamIds::mix, 0.8f },
+    { ParamIds::trafoOn, 1.0f },     { ParamIds::depth, 4.0f },      { ParamIds::tilt, -3.0f },
+    { ParamIds::clarity, 5.0f },     { ParamIds::detail, 6.0f },     { ParamIds::autoGainOn, 1.0f },
+    { ParamIds::autoRelease, 1.0f }, { ParamIds::outputHpf, 40.0f }, { ParamIds::outputLpf, 15000.0f },
+    { ParamIds::safeMode, 2.0f },    { ParamIds::mix, 0.8f },
 };
 
 class FullEngine : public PreparedProcessor
@@ -70,13 +70,31 @@ TEST_F (FullEngine, MonoMatchesTheLeftOfIdenticalStereo)
         target->prepareToPlay (sampleRate, blockSize);
     }
 
-    const auto stereoOut = render (sine (220.0, sampleRate, 48000, 0.7f, 2));
-    auto monoOut = sine (220.0, sampleRate, 48000, 0.7f, 1);
-    renderInBlocks (mono, monoOut, blockSize);
+    // then changes that ramp, fade and crossfade: their timing must not depend on the channel count
+    const std::pair<const char*, float> changes[] = {
+        { ParamIds::outputGain, -6.0f }, { ParamIds::inputGain, 4.0f }, { ParamIds::mix, 0.5f },
+        { ParamIds::tilt, 5.0f },        { ParamIds::outputHpf, 0.0f }, { ParamIds::outputLpf, 3000.0f },
+        { ParamIds::detail, 0.0f },      { ParamIds::trafoOn, 0.0f },   { ParamIds::safeMode, 1.0f },
+    };
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE (pass == 0 ? "settled" : "while ramping");
+        if (pass == 1)
+        {
+            for (auto* target : { &processor, &mono })
+                for (const auto& [id, value] : changes)
+                    if (auto* parameter = target->apvts.getParameter (id))
+                        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        }
 
-    ASSERT_EQ (monoOut.getNumChannels(), 1);
-    for (int i = 0; i < monoOut.getNumSamples(); ++i)
-        ASSERT_NEAR (monoOut.getSample (0, i), stereoOut.getSample (0, i), 1.0e-6f) << "sample " << i;
+        const auto stereoOut = render (sine (220.0, sampleRate, 24000, 0.7f, 2));
+        auto monoOut = sine (220.0, sampleRate, 24000, 0.7f, 1);
+        renderInBlocks (mono, monoOut, blockSize);
+
+        ASSERT_EQ (monoOut.getNumChannels(), 1);
+        for (int i = 0; i < monoOut.getNumSamples(); ++i)
+            ASSERT_NEAR (monoOut.getSample (0, i), stereoOut.getSample (0, i), 1.0e-6f) << "sample " << i;
+    }
 }
 
 TEST_F (FullEngine, BlocksAfterNonFiniteInputAreFiniteAgain)
@@ -228,7 +246,7 @@ TEST_F (FullEngine, LimiterModeChangeDipsTheWetSignalTowardsTheDry)
     set (ParamIds::safeMode, 2.0f);
     const auto gain = gainDbOverTime (in, render (in), 0, window);
     const auto dip = *std::max_element (gain.begin(), gain.begin() + 6);
-    EXPECT_GT (dip, -6.0f);              // about 10 ms down to the dry signal, 10 ms back
+    EXPECT_GT (dip, -6.0f);               // about 10 ms down to the dry signal, 10 ms back
     EXPECT_NEAR (gain[10], before, 1.0f); // 50 ms later the wet signal is back
 }
 

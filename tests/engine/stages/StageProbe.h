@@ -31,17 +31,11 @@ inline double componentAmplitude (const std::vector<float>& x, double frequencyH
     return 2.0 * std::sqrt (re * re + im * im) / (double) x.size();
 }
 
-inline double toDb (double gain)
-{
-    return 20.0 * std::log10 (std::max (gain, 1.0e-12));
-}
+inline double toDb (double gain) { return 20.0 * std::log10 (std::max (gain, 1.0e-12)); }
 
 /** Runs a sine through the stage for settleSeconds, then measures one second of output. */
-inline std::vector<float> renderSine (const SampleFunction& stage,
-                                      double frequencyHz,
-                                      double sampleRate,
-                                      float amplitude,
-                                      double settleSeconds = 0.2)
+inline std::vector<float> renderSine (
+    const SampleFunction& stage, double frequencyHz, double sampleRate, float amplitude, double settleSeconds = 0.2)
 {
     const auto settle = (int) (settleSeconds * sampleRate);
     const auto measure = (int) sampleRate; // one second: every test frequency fits a whole number of periods
