@@ -252,7 +252,7 @@ void CompressorEngine::prepareBlock (const BlockParameters&, int numSamples) noe
     detail.prepareBlock (detector.getReleaseTargetMs());
 }
 
-void CompressorEngine::applyGains (std::array<float, 2>& x,
+inline void CompressorEngine::applyGains (std::array<float, 2>& x,
                                    const std::array<float, 2>& compressorGain,
                                    const std::array<float, 2>& detailGain,
                                    float driftGain) noexcept
@@ -304,7 +304,7 @@ void CompressorEngine::snapStages (const BlockParameters& p) noexcept
     autoMakeupGain.reset (p.isAutoGainOn);
 }
 
-void CompressorEngine::advanceColourRamps() noexcept
+inline void CompressorEngine::advanceColourRamps() noexcept
 {
     // each ramp moves once per sample, whatever the channel count
     inputColour.advance();
@@ -312,7 +312,7 @@ void CompressorEngine::advanceColourRamps() noexcept
     transformer.advance (drive.getValue());
 }
 
-void CompressorEngine::followLinkChange (LinkChange change, bool isStereo) noexcept
+inline void CompressorEngine::followLinkChange (LinkChange change, bool isStereo) noexcept
 {
     if (! isStereo || change == LinkChange::none)
         return;
@@ -322,7 +322,7 @@ void CompressorEngine::followLinkChange (LinkChange change, bool isStereo) noexc
         detail.linkChannels();
 }
 
-void CompressorEngine::processInputChain (std::array<float, 2>& x, bool isStereo) noexcept
+inline void CompressorEngine::processInputChain (std::array<float, 2>& x, bool isStereo) noexcept
 {
     const auto& drift = driftSnapshot.values;
     const auto isDriven = drive.isActive(); // without drive the drift factors stay out of the signal
@@ -339,7 +339,7 @@ void CompressorEngine::processInputChain (std::array<float, 2>& x, bool isStereo
         x[1] = x[0];
 }
 
-std::array<float, 2> CompressorEngine::processDetail (const DetectorOutput& detected, bool isStereo) noexcept
+inline std::array<float, 2> CompressorEngine::processDetail (const DetectorOutput& detected, bool isStereo) noexcept
 {
     if (! detail.isActive())
         return { { 1.0f, 1.0f } };
@@ -352,7 +352,7 @@ std::array<float, 2> CompressorEngine::processDetail (const DetectorOutput& dete
     return { { detail.getGain (0), detail.getGain (1) } };
 }
 
-void CompressorEngine::processToneChain (std::array<float, 2>& x, bool isStereo) noexcept
+inline void CompressorEngine::processToneChain (std::array<float, 2>& x, bool isStereo) noexcept
 {
     toneEqualiser.advance(); // one crossfade for both channels
     for (size_t c = 0; c < (isStereo ? 2u : 1u); ++c)

@@ -6,7 +6,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 /** Programme analysis of one unit (left, right or linked): follows the block peaks to tell transients from
     steady programme. */
@@ -112,3 +114,157 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AutoRelease)
 };
+
+inline void
+AutoReleaseStats::add (const std::array<float, 2>& levels, const std::array<float, 2>& gainsDb, bool isStereo) noexcept
+{
+    const auto rightLevel = isStereo ? levels[1] : levels[0];
+    const auto rightGainDb = isStereo ? gainsDb[1] : gainsDb[0];
+    maxLevel[0] = std::max (maxLevel[0], levels[0]);
+    maxLevel[1] = std::max (maxLevel[1], rightLevel);
+    maxLevel[2] = std::max (maxLevel[0], maxLevel[1]);
+    minGainDb[0] = std::min (minGainDb[0], gainsDb[0]);
+    minGainDb[1] = std::min (minGainDb[1], rightGainDb);
+    minGainDb[2] = std::min (minGainDb[0], minGainDb[1]);
+}
+
+inline AutoRelease::Bend AutoRelease::blend (int unit, float crestAmount, float steadiness) noexcept
+{
+    const auto& timing = releaseTiming[(size_t) unit];
+    const float targets[] = { (1.0f - 0.25f * crestAmount) * timing.attackCoeff,
+                              (1.0f - 0.4f * crestAmount) * timing.fastReleaseCoeff,
+                              timing.slowReleaseCoeff };
+    auto* b = releaseBlend.data() + unit * 3;
+    for (int i = 0; i < 3; ++i)
+        b[i] = targets[i] + (b[i] - targets[i]) * blendSmoothingCoeff;
+
+    // steady programme lets the late stages release more slowly, jumpy programme the first stage faster
+    const auto hi = steadiness > 0.6f ? juce::jlimit (0.0f, 1.0f, (steadiness - 0.6f) / 0.4f) * 0.35f * 0.88f : 0.0f;
+    const auto lo = steadiness < 0.4f ? juce::jlimit (0.0f, 1.0f, (0.4f - steadiness) / 0.4f) * 0.2f : 0.0f;
+    return { b[0], b[1] + (0.001f - b[1]) * lo, b[2] + (1.0f - b[2]) * hi };
+}
+
+inline void AutoRelease::processSample (const std::array<LevelDetector::ChannelLevel, 2>& levels,
+                                        bool isStereo,
+                                        bool isLinked,
+                                        float releaseMs,
+                                        std::array<float, 2>& envelope,
+                                        ReleaseStages& stages) noexcept
+{
+    for (size_t c = 0; c < 2; ++c)
+    {
+        const auto a = levels[c].rectified;
+        programmeSlow[c] = a + (programmeSlow[c] - a) * programmeSlowCoeff;
+        programmeFast[c] = a + (programmeFast[c] - a) * programmeFastCoeff;
+    }
+
+    const auto floorCoefficient = floorRelease.get (sampleRate, juce::jlimit (10.0f, 1500.0f, releaseMs));
+    const auto crestOf = [&] (size_t c) {
+        return levels[c].rms <= 1.0e-9f ? 1.0f : juce::jlimit (1.0f, 4.0f, levels[c].rectified / levels[c].rms);
+    };
+    const auto steadinessOf = [] (float slow, float rise) {
+        return slow / (slow + std::max (rise, 1.0e-12f) + 1.0e-20f);
+    };
+
+    if (isStereo && isLinked)
+    {
+        const auto crestAmount = (std::max (crestOf (0), crestOf (1)) - 1.0f) / 3.0f;
+        stages.stage1Fraction.fill (juce::jlimit (0.05f, 0.6f, 0.25f + 0.1f * crestAmount));
+        stages.stage2Fraction.fill (juce::jlimit (0.05f, 0.5f, 0.1f + 0.25f * crestAmount));
+        const auto steadiness =
+            steadinessOf (std::max (programmeSlow[0], programmeSlow[1]),
+                          std::max (programmeFast[0] - programmeSlow[0], programmeFast[1] - programmeSlow[1]));
+        const auto bend = blend (linkedUnit, crestAmount, steadiness);
+        updateEnvelope (0,
+                        std::max (levels[0].level, levels[1].level),
+                        linkedEnvelope,
+                        bend,
+                        releaseTiming[linkedUnit].holdSamples,
+                        stages.holdSamplesFor (steadiness),
+                        steadiness,
+                        releaseMs,
+                        floorCoefficient,
+                        stages);
+        envelope.fill (linkedEnvelope);
+        return;
+    }
+
+    const auto numUnits = isStereo ? 2 : 1;
+    for (int unit = 0; unit < numUnits; ++unit)
+    {
+        const auto c = (size_t) unit;
+        const auto crestAmount = (crestOf (c) - 1.0f) / 3.0f;
+        stages.stage1Fraction[c] = juce::jlimit (0.05f, 0.6f, 0.25f + 0.1f * crestAmount);
+        stages.stage2Fraction[c] = juce::jlimit (0.05f, 0.5f, 0.1f + 0.25f * crestAmount);
+        const auto steadiness = steadinessOf (programmeSlow[c], programmeFast[c] - programmeSlow[c]);
+        const auto bend = blend (unit, crestAmount, steadiness);
+        updateEnvelope (unit,
+                        levels[c].level,
+                        envelope[c],
+                        bend,
+                        releaseTiming[c].holdSamples,
+                        stages.holdSamplesFor (steadiness),
+                        steadiness,
+                        releaseMs,
+                        floorCoefficient,
+                        stages);
+    }
+    if (! isStereo)
+        envelope[1] = envelope[0];
+}
+
+inline void AutoRelease::updateEnvelope (int channel,
+                                         float level,
+                                         float& envelope,
+                                         const Bend& coefficients,
+                                         int holdSamples,
+                                         int secondHoldLimit,
+                                         float steadiness,
+                                         float releaseMs,
+                                         float floorCoefficient,
+                                         ReleaseStages& stages) noexcept
+{
+    const auto c = (size_t) channel;
+    auto& hold = stages.holdCount[c];
+    auto& secondHold = stages.releaseHoldCount[c];
+
+    if (level > envelope)
+    {
+        // the bigger the jump, the faster the attack
+        envelope =
+            level + (envelope - level) * (1.0f - (0.1f + 1.8f * (level - envelope)) * (1.0f - coefficients.attack));
+        const auto eighth = holdSamples / 8;
+        secondHold = eighth < 1 ? 1 : std::min (eighth, secondHoldLimit);
+        hold = holdSamples;
+        stages.stop (channel);
+        return;
+    }
+
+    if (hold > 0)
+    {
+        --hold;
+        return;
+    }
+    if (secondHold > 0)
+    {
+        --secondHold;
+        return;
+    }
+
+    if (stages.getStage (channel) == 0)
+        stages.start (channel, releaseMs, stages.stage1Fraction[c], stages.stage2Fraction[c]);
+
+    auto coefficient = coefficients.stage1;
+    if (stages.getStage (channel) >= 2)
+    {
+        const auto w = juce::jlimit (
+            0.0f,
+            0.999f,
+            stageWeightRange[0] + (stageWeightRange[1] - stageWeightRange[0]) * juce::jlimit (0.0f, 1.0f, steadiness));
+        const auto lateStep = (1.0f - w) * (1.0f - coefficients.late);
+        coefficient = stages.getStage (channel) == 2 ? 1.0f - 0.25f * lateStep : 1.0f - lateStep;
+    }
+    // never faster than the release time's own 60 dB decay
+    envelope = level + (envelope - level) * std::max (floorCoefficient, coefficient);
+    stages.advance (channel);
+}

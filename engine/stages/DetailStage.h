@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/stages/dsp/Decibels.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <array>
 
 /** Detail: lifts material below the threshold so quiet detail comes up while loud passages are compressed.
@@ -57,3 +60,98 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DetailStage)
 };
+
+inline void DetailStage::process (float thresholdDb,
+                                  const std::array<float, 2>& levelDb,
+                                  const std::array<float, 2>& reductionDb,
+                                  bool isStereo,
+                                  bool isLinked) noexcept
+{
+    const auto a = std::max (amountSmooth.getNextValue(), 0.0f);
+    const auto numChannels = isStereo ? 2 : 1;
+
+    if (a <= 0.01f) // fading out: let each lift sink with the recovery coefficient
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            smoothGain (c, 0.0f, true);
+            setGainFromLift (c);
+        }
+        if (! isStereo)
+            gain[1] = gain[0];
+        return;
+    }
+
+    const auto t = juce::jlimit (0.0f, 1.0f, 0.1f * a);
+    depth = (1.0f - 0.08f * t * t) * a;
+    rangeDb = 9.0f + 3.0f * t;
+    const auto reduction = [&reductionDb] (int c) { return juce::jlimit (0.0f, 24.0f, reductionDb[(size_t) c]); };
+
+    if (isStereo && isLinked)
+    {
+        const auto level = std::max (levelDb[0], levelDb[1]);
+        const auto isBelow = belowThreshold (0, level, thresholdDb);
+        const auto lift = isBelow ? depthDb (level, thresholdDb) : 0.0f;
+        const auto target = std::max (0.0f, lift - 0.85f * std::max (reduction (0), reduction (1)));
+        smoothGain (0, target, ! isBelow);
+        setGainFromLift (0);
+        gain[1] = gain[0];
+        liftDb[1] = liftDb[0];
+        below[1] = below[0];
+        return;
+    }
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto isBelow = belowThreshold (c, levelDb[(size_t) c], thresholdDb);
+        const auto lift = isBelow ? depthDb (levelDb[(size_t) c], thresholdDb) : 0.0f;
+        smoothGain (c, std::max (0.0f, lift - 0.85f * reduction (c)), ! isBelow);
+        setGainFromLift (c);
+    }
+    if (! isStereo)
+    {
+        gain[1] = gain[0];
+        liftDb[1] = liftDb[0];
+        below[1] = below[0];
+    }
+}
+
+inline bool DetailStage::belowThreshold (int channel, float levelDb, float thresholdDb) noexcept
+{
+    auto& isBelow = below[(size_t) channel];
+    if (levelDb <= thresholdDb - hysteresisDb)
+        isBelow = true;
+    else if (levelDb >= thresholdDb + hysteresisDb)
+        isBelow = false;
+    return isBelow;
+}
+
+inline float DetailStage::depthDb (float levelDb, float thresholdDb) const noexcept
+{
+    const auto distance = thresholdDb - levelDb;
+    if (distance <= 0.0f)
+        return 0.0f;
+    const auto u = juce::jlimit (0.0f, 1.0f, distance / rangeDb);
+    return u * u * (3.0f - 2.0f * u) * depth; // full lift range dB below the threshold
+}
+
+inline float DetailStage::smoothGain (int channel, float targetDb, bool isNotBelow) noexcept
+{
+    auto& lift = liftDb[(size_t) channel];
+    const auto j = lift;
+    const auto k = isNotBelow ? recoveryCoeff : (targetDb > j ? attackCoeff : releaseCoeff);
+    const auto y = targetDb + (j - targetDb) * k;
+    const auto lowest = j - (isNotBelow ? fallStepAbove : fallStepBelow);
+    const auto next = y < lowest ? lowest : std::min (j + riseStep, y);
+    lift = std::max (next, 0.0f);
+    return lift;
+}
+
+inline void DetailStage::setGainFromLift (int channel) noexcept
+{
+    const auto c = (size_t) channel;
+    if (liftDb[c] == gainForLift[c]) // a lift at rest keeps its gain: no power per sample
+        return;
+    gain[c] = Decibels::toGain (liftDb[c]);
+    gainForLift[c] = liftDb[c];
+}

@@ -7,8 +7,10 @@
 #include "engine/stages/LevelDetector.h"
 #include "engine/stages/ReleaseStages.h"
 #include "engine/stages/SideChainFilter.h"
+#include "engine/stages/dsp/Decibels.h"
 #include "engine/stages/dsp/OnePole.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -103,6 +105,7 @@ private:
                             bool isStereo) noexcept;
 
     static constexpr double releaseRampSeconds = 0.025, linkRampSeconds = 0.01;
+    static constexpr float minimumEnvelope = 1.0e-9f;  // -180 dB: silence still has a defined level
     static constexpr float releaseSmoothingMs = 40.0f; // an extra lag so release changes never jump
 
     double sampleRate = 44100.0;
@@ -125,3 +128,136 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DetectorChain)
 };
+
+inline LinkChange DetectorChain::advance (bool isStereo, const DriftSnapshot& drift) noexcept
+{
+    gainComputer.advance (drift.values[DriftSnapshot::thresholdOffsetDb]);
+
+    const auto release = releaseSmooth.getNextValue();
+    releaseSmoothedMs = release + (releaseSmoothedMs - release) * releaseSmoothingCoeff;
+    effectiveReleaseMs = releaseSmoothedMs * drift.values[DriftSnapshot::releaseTime];
+
+    sideChain.advance();
+    const auto blendMoving = levelDetector.isPeakBlendMoving();
+    levelDetector.advance();
+    if (blendMoving && ! autoReleaseOn)
+        attackCoeff = attackCoefficientFor (levelDetector.getPeakBlend());
+
+    const auto fade = dualMonoFade.getNextValue();
+    if (dualMonoPending && (dualMonoRequested ? fade >= 0.999f : fade <= 0.001f))
+        return applyLinkChange (isStereo);
+    return LinkChange::none;
+}
+
+inline DetectorOutput
+DetectorChain::process (const std::array<float, 2>& x, bool isStereo, const DriftSnapshot& drift) noexcept
+{
+    const auto numChannels = isStereo ? 2 : 1;
+    const auto useShortAverage = type == 3 && autoReleaseOn;
+    std::array<LevelDetector::ChannelLevel, 2> levels;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto d = x[(size_t) c];
+        if (type == 1) // this type listens to its own output: feedback from the envelope before this sample
+            d *= gainComputer.process (envelope[(size_t) c]).linear;
+        d = sideChain.processSample (c, d);
+        levels[(size_t) c] = levelDetector.processChannel (
+            c, d, drift.values[DriftSnapshot::detectorLeft + (size_t) c], useShortAverage, autoReleaseOn);
+    }
+    if (! isStereo)
+        levels[1] = levels[0];
+
+    if (autoReleaseOn)
+        autoRelease.processSample (levels, isStereo, ! dualMonoActive, effectiveReleaseMs, envelope, releaseStages);
+    else
+        fixedRelease (levels, isStereo);
+
+    for (auto& e : envelope)
+        e = std::max (e, minimumEnvelope);
+
+    DetectorOutput out;
+    const auto left = gainComputer.process (envelope[0]);
+    const auto right = isStereo && envelope[1] != envelope[0] ? gainComputer.process (envelope[1]) : left;
+    out.gain = { { left.linear, right.linear } };
+    out.gainDb = { { left.decibels, right.decibels } };
+    out.envelope = envelope;
+    out.thresholdDb = gainComputer.getThresholdDb();
+    out.isLinkedStereo = isStereo && ! dualMonoActive;
+
+    collectStatistics (levels, out.gainDb, isStereo);
+    return out;
+}
+
+inline void DetectorChain::fixedRelease (const std::array<LevelDetector::ChannelLevel, 2>& levels,
+                                         bool isStereo) noexcept
+{
+    const auto attackStep = [this] (float& e, float level) {
+        e = level + (e - level) * (1.0f - (1.0f - attackCoeff) * (0.1f + 1.8f * (level - e)));
+    };
+    // only a release step needs it, and most samples of loud programme attack
+    const auto leftReleaseCoefficient = [this] {
+        // near the threshold the release is up to 15 % shorter, so the gain lets go of the knee a little sooner
+        auto nearThreshold = 0.0f;
+        if (nearThresholdBand.contains (envelope[0], gainComputer.getThresholdDb()))
+            nearThreshold = juce::jlimit (
+                0.0f,
+                1.0f,
+                1.0f
+                    - std::abs (Decibels::fastGainToDb (envelope[0] + 1.0e-20f) - gainComputer.getThresholdDb())
+                          / 6.0f);
+        return leftRelease.get (sampleRate,
+                                juce::jlimit (10.0f, 1500.0f, effectiveReleaseMs * (1.0f - 0.15f * nearThreshold)));
+    };
+
+    if (isStereo && ! dualMonoActive)
+    {
+        const auto level = std::max (levels[0].level, levels[1].level);
+        if (level > envelope[0])
+            attackStep (envelope[0], level);
+        else
+            envelope[0] = level + (envelope[0] - level) * leftReleaseCoefficient();
+        envelope[1] = envelope[0];
+        return;
+    }
+
+    const auto numChannels = isStereo ? 2 : 1;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& e = envelope[(size_t) c];
+        const auto level = levels[(size_t) c].level;
+        if (level > e)
+        {
+            attackStep (e, level);
+            releaseStages.stop (c);
+            continue;
+        }
+        // the stages keep count under the fixed release too, so switching to automatic continues them
+        if (releaseStages.getStage (c) == 0)
+            releaseStages.start (c, effectiveReleaseMs, 0.3f, 0.2f);
+        const auto coeff = c == 0 ? leftReleaseCoefficient()
+                                  : rightRelease.get (sampleRate, juce::jlimit (10.0f, 1500.0f, effectiveReleaseMs));
+        e = level + (e - level) * coeff;
+        releaseStages.advance (c);
+    }
+    if (! isStereo)
+        envelope[1] = envelope[0];
+}
+
+inline void DetectorChain::collectStatistics (const std::array<LevelDetector::ChannelLevel, 2>& levels,
+                                              const std::array<float, 2>& gainsDb,
+                                              bool isStereo) noexcept
+{
+    auto larger = 0.0f;
+    for (size_t c = 0; c < 2; ++c)
+    {
+        statistics.lowestGainDb[c] = std::min (statistics.lowestGainDb[c], gainsDb[c]);
+        const auto reduction = std::max (-gainsDb[c], 0.0f);
+        statistics.reductionSumDb[c] += reduction;
+        if (c == 0 || isStereo)
+            larger = std::max (larger, reduction);
+    }
+    statistics.largerReductionSumDb += larger;
+
+    if (autoReleaseOn)
+        autoRelease.stats.add ({ { levels[0].level, levels[1].level } }, gainsDb, isStereo);
+}

@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <cmath>
 
 /** Turns the side-chain signal into a detector level per channel: a per-type emphasis filter, then a blend of
     an RMS and a peak follower chosen by the "Detector" switch. Audio thread, except prepare. */
@@ -58,3 +59,28 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LevelDetector)
 };
+
+inline LevelDetector::ChannelLevel LevelDetector::processChannel (
+    int channel, float sideChain, float driftFactor, bool useShortAverage, bool needsRms) noexcept
+{
+    const auto c = (size_t) channel;
+    const auto e = emphasis[c].processSample (sideChain) * driftFactor;
+
+    auto& m = rmsState[c];
+    const auto squared = e * e;
+    m[0] = squared + (m[0] - squared) * rmsCoeff;
+    m[1] = m[0] + (m[1] - m[0]) * rmsCoeff + 1.0e-20f;
+    // the pure peak detector ignores the RMS; skip its square root unless the automatic release reads it
+    const auto rms = needsRms || peakBlend < 1.0f ? std::sqrt (m[1]) : 0.0f;
+
+    const auto rectified = std::abs (e);
+    peakLevel[c] = rectified + (peakLevel[c] - rectified) * peakCoeff;
+
+    auto level = juce::jlimit (0.0f, 10.0f, (1.0f - peakBlend) * rms + peakBlend * peakLevel[c]);
+    if (useShortAverage)
+    {
+        type3Level[c] = rectified + (type3Level[c] - rectified) * type3Coeff;
+        level = juce::jlimit (0.0f, 10.0f, type3Level[c] + (level - type3Level[c]) * peakBlend);
+    }
+    return { rectified, rms, level };
+}
