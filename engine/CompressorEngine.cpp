@@ -253,9 +253,9 @@ void CompressorEngine::prepareBlock (const BlockParameters&, int numSamples) noe
 }
 
 inline void CompressorEngine::applyGains (std::array<float, 2>& x,
-                                   const std::array<float, 2>& compressorGain,
-                                   const std::array<float, 2>& detailGain,
-                                   float driftGain) noexcept
+                                          const std::array<float, 2>& compressorGain,
+                                          const std::array<float, 2>& detailGain,
+                                          float driftGain) noexcept
 {
     for (size_t c = 0; c < 2; ++c)
         x[c] *= compressorGain[c] * detailGain[c] * driftGain;
@@ -344,10 +344,17 @@ inline std::array<float, 2> CompressorEngine::processDetail (const DetectorOutpu
     if (! detail.isActive())
         return { { 1.0f, 1.0f } };
 
-    const std::array<float, 2> levelDb { { Decibels::fastGainToDb (detected.envelope[0] + 1.0e-20f),
-                                           Decibels::fastGainToDb (detected.envelope[1] + 1.0e-20f) } };
-    const std::array<float, 2> reductionDb { { -Decibels::fastGainToDb (detected.gain[0]),
-                                               -Decibels::fastGainToDb (detected.gain[1]) } };
+    // linked channels and mono share one envelope and one gain: each logarithm is taken once for both
+    const auto& envelope = detected.envelope;
+    const auto& gain = detected.gain;
+    const auto leftLevelDb = Decibels::fastGainToDb (envelope[0] + 1.0e-20f);
+    const auto leftReductionDb = -Decibels::fastGainToDb (gain[0]);
+    const std::array<float, 2> levelDb {
+        { leftLevelDb, envelope[1] == envelope[0] ? leftLevelDb : Decibels::fastGainToDb (envelope[1] + 1.0e-20f) }
+    };
+    const std::array<float, 2> reductionDb {
+        { leftReductionDb, gain[1] == gain[0] ? leftReductionDb : -Decibels::fastGainToDb (gain[1]) }
+    };
     detail.process (detected.thresholdDb, levelDb, reductionDb, isStereo, detected.isLinkedStereo);
     return { { detail.getGain (0), detail.getGain (1) } };
 }

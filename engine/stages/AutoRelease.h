@@ -93,7 +93,6 @@ private:
                          float& envelope,
                          const Bend& coefficients,
                          int holdSamples,
-                         int secondHoldLimit,
                          float steadiness,
                          float releaseMs,
                          float floorCoefficient,
@@ -180,7 +179,6 @@ inline void AutoRelease::processSample (const std::array<LevelDetector::ChannelL
                         linkedEnvelope,
                         bend,
                         releaseTiming[linkedUnit].holdSamples,
-                        stages.holdSamplesFor (steadiness),
                         steadiness,
                         releaseMs,
                         floorCoefficient,
@@ -203,7 +201,6 @@ inline void AutoRelease::processSample (const std::array<LevelDetector::ChannelL
                         envelope[c],
                         bend,
                         releaseTiming[c].holdSamples,
-                        stages.holdSamplesFor (steadiness),
                         steadiness,
                         releaseMs,
                         floorCoefficient,
@@ -218,7 +215,6 @@ inline void AutoRelease::updateEnvelope (int channel,
                                          float& envelope,
                                          const Bend& coefficients,
                                          int holdSamples,
-                                         int secondHoldLimit,
                                          float steadiness,
                                          float releaseMs,
                                          float floorCoefficient,
@@ -233,8 +229,9 @@ inline void AutoRelease::updateEnvelope (int channel,
         // the bigger the jump, the faster the attack
         envelope =
             level + (envelope - level) * (1.0f - (0.1f + 1.8f * (level - envelope)) * (1.0f - coefficients.attack));
+        // only an attack sets the second hold, so only an attack needs its steadiness-dependent limit
         const auto eighth = holdSamples / 8;
-        secondHold = eighth < 1 ? 1 : std::min (eighth, secondHoldLimit);
+        secondHold = eighth < 1 ? 1 : std::min (eighth, stages.holdSamplesFor (steadiness));
         hold = holdSamples;
         stages.stop (channel);
         return;

@@ -29,7 +29,20 @@ public:
         float linear = 1.0f, decibels = 0.0f;
     };
 
-    Gain process (float envelope) const noexcept { return compute (envelope, thresholdDb, type, kneeHardness); }
+    Gain process (float envelope) noexcept
+    {
+        // a held or settled envelope asks for the same gain again: no logarithm and power for it
+        if (envelope != lastEnvelope || thresholdDb != lastThresholdDb || kneeHardness != lastKneeHardness
+            || type != lastType)
+        {
+            lastGain = compute (envelope, thresholdDb, type, kneeHardness);
+            lastEnvelope = envelope;
+            lastThresholdDb = thresholdDb;
+            lastKneeHardness = kneeHardness;
+            lastType = type;
+        }
+        return lastGain;
+    }
 
     /** Linear gain for an envelope level; knee hardness 1 is a hard knee, 0 the full soft knee. */
     static float computeGain (float envelope, float thresholdDb, int compressorType, float kneeHardness) noexcept
@@ -63,6 +76,9 @@ private:
     int type = 0;
     float typeOffsetDb = 0.0f; // the second type sits 2 dB lower
     float thresholdDb = -18.0f, kneeHardness = 1.0f;
+    float lastEnvelope = -1.0f, lastThresholdDb = 0.0f, lastKneeHardness = 0.0f; // what lastGain was computed for
+    int lastType = -1;
+    Gain lastGain;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GainComputer)
 };

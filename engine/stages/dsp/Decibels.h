@@ -38,6 +38,7 @@ inline float fastLog2 (float x) noexcept
     return static_cast<float> (exponent) + 1.442695f * num / den;
 }
 
-/** Fast 20 log10 for positive gains; tiny or zero gains read as 1e-20 (-400 dB). */
-inline float fastGainToDb (float gain) noexcept { return 6.0206f * fastLog2 (std::fmax (gain, 1.0e-20f)); }
+/** Fast 20 log10 for positive gains; tiny, zero or NaN gains read as 1e-20 (-400 dB). The floor is taken as
+    std::fmax takes it, but inline: the library call cost more than the logarithm. */
+inline float fastGainToDb (float gain) noexcept { return 6.0206f * fastLog2 (gain > 1.0e-20f ? gain : 1.0e-20f); }
 } // namespace Decibels
