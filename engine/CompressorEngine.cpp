@@ -363,12 +363,17 @@ inline void CompressorEngine::processToneChain (std::array<float, 2>& x, bool is
 {
     toneEqualiser.advance(); // one crossfade for both channels
     for (size_t c = 0; c < (isStereo ? 2u : 1u); ++c)
+        if (transformer.isActive())
+            x[c] = transformer.processOutput (x[c]);
+    if (isStereo)
     {
-        auto v = transformer.isActive() ? transformer.processOutput (x[c]) : x[c];
-        x[c] = toneEqualiser.processSample ((int) c, v);
+        toneEqualiser.processStereo (x[0], x[1]);
     }
-    if (! isStereo)
+    else
+    {
+        x[0] = toneEqualiser.processSample (0, x[0]);
         x[1] = x[0];
+    }
 }
 
 void CompressorEngine::applyAutoMakeupGain (const BlockParameters& p,

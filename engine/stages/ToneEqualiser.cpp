@@ -27,11 +27,8 @@ void ToneEqualiser::writeBank (Bank& bank, const Design& design) noexcept
 {
     for (size_t stage = 0; stage < bank.size(); ++stage)
     {
-        for (auto& f : bank[stage])
-        {
-            f.setCoefficients (design[stage]);
-            f.reset(); // the bank that fades in starts from silence
-        }
+        bank[stage].setCoefficients (design[stage]);
+        bank[stage].reset(); // the bank that fades in starts from silence
     }
 }
 

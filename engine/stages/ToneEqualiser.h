@@ -47,10 +47,29 @@ public:
         return runBank (fade < 0.5f ? bankA : bankB, channel, y);
     }
 
+    /** Both channels of a stereo sample at once: the same values as processSample on each. */
+    void processStereo (float& left, float& right) noexcept
+    {
+#if LUMO_STEREO_BIQUAD_SSE
+        const auto y = _mm_setr_ps (left, right, 0.0f, 0.0f);
+        __m128 out;
+        if (isFading)
+            out = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.0f - fade), runBank (bankA, y)),
+                              _mm_mul_ps (_mm_set1_ps (fade), runBank (bankB, y)));
+        else
+            out = runBank (fade < 0.5f ? bankA : bankB, y);
+        left = _mm_cvtss_f32 (out);
+        right = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+#else
+        left = processSample (0, left);
+        right = processSample (1, right);
+#endif
+    }
+
     bool isCrossfading() const noexcept { return bankFade.isSmoothing(); }
 
 private:
-    using Bank = std::array<std::array<Biquad, 2>, 4>; // stages 0..3, each left and right
+    using Bank = std::array<StereoBiquad, 4>; // stages 0..3, each left and right
     using Design = std::array<juce::IIRCoefficients, 4>;
 
     Design makeDesign (float tiltDb, float clarityDb, float depthDb) const noexcept;
@@ -60,12 +79,21 @@ private:
     static float runBank (Bank& bank, int channel, float y) noexcept
     {
         // depth, the two halves of the tilt, then clarity
-        const auto c = (size_t) channel;
-        y = bank[1][c].processSample (y);
-        y = bank[2][c].processSample (y);
-        y = bank[3][c].processSample (y);
-        return bank[0][c].processSample (y);
+        y = bank[1].processSample (channel, y);
+        y = bank[2].processSample (channel, y);
+        y = bank[3].processSample (channel, y);
+        return bank[0].processSample (channel, y);
     }
+
+#if LUMO_STEREO_BIQUAD_SSE
+    static __m128 runBank (Bank& bank, __m128 y) noexcept
+    {
+        y = bank[1].processStereo (y);
+        y = bank[2].processStereo (y);
+        y = bank[3].processStereo (y);
+        return bank[0].processStereo (y);
+    }
+#endif
 
     static constexpr double rampSeconds = 0.025;
 

@@ -4,6 +4,13 @@
 
 #include <array>
 
+#if JUCE_INTEL && JUCE_USE_SSE_INTRINSICS
+#include <emmintrin.h>
+#define LUMO_STEREO_BIQUAD_SSE 1
+#else
+#define LUMO_STEREO_BIQUAD_SSE 0
+#endif
+
 /** One channel of a biquad in the same transposed arrangement and arithmetic as JUCE's IIRFilter, so it gives
     the same samples, but inline and without a lock: the colour and tone stages run several of them per sample
     and redesign them only on the audio thread. */
@@ -28,4 +35,54 @@ struct Biquad
 
     std::array<float, 5> c { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f }; // b0, b1, b2, a1, a2 over a0; passes until designed
     float v1 = 0.0f, v2 = 0.0f;
+};
+
+/** Both channels of a biquad with one design. The stereo step runs the two channels side by side in one SSE
+    register, lane by lane the same operations in the same order as Biquad (snap to zero included), so it gives
+    the same samples at half the instructions; one channel alone runs as Biquad does. */
+struct alignas (16) StereoBiquad
+{
+    void setCoefficients (const juce::IIRCoefficients& design) noexcept
+    {
+        for (size_t i = 0; i < 5; ++i)
+            for (auto& lane : c[i])
+                lane = design.coefficients[i];
+    }
+
+    void reset() noexcept
+    {
+        v1 = {};
+        v2 = {};
+    }
+
+    float processSample (int channel, float in) noexcept
+    {
+        const auto ch = (size_t) channel;
+        auto out = c[0][0] * in + v1[ch];
+        JUCE_SNAP_TO_ZERO (out);
+        v1[ch] = c[1][0] * in - c[3][0] * out + v2[ch];
+        v2[ch] = c[2][0] * in - c[4][0] * out;
+        return out;
+    }
+
+#if LUMO_STEREO_BIQUAD_SSE
+    /** Left in lane 0, right in lane 1; the other lanes carry along whatever they hold. */
+    __m128 processStereo (__m128 in) noexcept
+    {
+        const auto coefficient = [this] (size_t i) { return _mm_load_ps (c[i].data()); };
+        auto out = _mm_add_ps (_mm_mul_ps (coefficient (0), in), _mm_load_ps (v1.data()));
+        const auto isAudible =
+            _mm_or_ps (_mm_cmplt_ps (out, _mm_set1_ps (-1.0e-8f)), _mm_cmpgt_ps (out, _mm_set1_ps (1.0e-8f)));
+        out = _mm_and_ps (out, isAudible); // JUCE_SNAP_TO_ZERO for each lane
+        const auto next1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (coefficient (1), in), _mm_mul_ps (coefficient (3), out)),
+                                       _mm_load_ps (v2.data()));
+        _mm_store_ps (v1.data(), next1);
+        _mm_store_ps (v2.data(), _mm_sub_ps (_mm_mul_ps (coefficient (2), in), _mm_mul_ps (coefficient (4), out)));
+        return out;
+    }
+#endif
+
+    // b0, b1, b2, a1, a2 over a0, each repeated in four lanes; passes until designed
+    alignas (16) std::array<std::array<float, 4>, 5> c { { { 1.0f, 1.0f, 1.0f, 1.0f } } };
+    alignas (16) std::array<float, 4> v1 {}, v2 {}; // lanes 0 and 1: left and right
 };
