@@ -326,6 +326,22 @@ inline void CompressorEngine::processInputChain (std::array<float, 2>& x, bool i
 {
     const auto& drift = driftSnapshot.values;
     const auto isDriven = drive.isActive(); // without drive the drift factors stay out of the signal
+#if LUMO_STEREO_SSE
+    if (isStereo)
+    {
+        const auto driftPair = [&drift] (int leftEntry) {
+            return StereoLanes::load (drift[(size_t) leftEntry], drift[(size_t) leftEntry + 1]);
+        };
+        auto v = inputColour.processStereo (StereoLanes::load (x[0], x[1]),
+                                            isDriven ? driftPair (DriftSnapshot::inputLeft) : _mm_set1_ps (1.0f));
+        if (transformer.isActive())
+            v = transformer.processInputStereo (v, driftPair (DriftSnapshot::transformerLeft));
+        if (isDriven)
+            v = drive.processStereo (v, driftPair (DriftSnapshot::driveLeft));
+        x = { { StereoLanes::left (v), StereoLanes::right (v) } };
+        return;
+    }
+#endif
     for (size_t c = 0; c < (isStereo ? 2u : 1u); ++c)
     {
         auto v = inputColour.processSample ((int) c, x[c], isDriven ? drift[DriftSnapshot::inputLeft + c] : 1.0f);

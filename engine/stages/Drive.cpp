@@ -12,16 +12,11 @@ void Drive::prepare (double sampleRate) noexcept
     // A fixed +3 dB bump at 60 Hz gives driven material its weight.
     const auto coefficients = juce::IIRCoefficients::makePeakFilter (
         rate, DesignLimits::limitFrequency (60.0, rate), 0.707, std::pow (10.0f, 0.15f));
-    for (auto& f : postFilter)
-        f.setCoefficients (coefficients);
+    postFilter.setCoefficients (coefficients);
     reset();
 }
 
-void Drive::reset() noexcept
-{
-    for (auto& f : postFilter)
-        f.reset();
-}
+void Drive::reset() noexcept { postFilter.reset(); }
 
 void Drive::setTypeWeights (float driveAmountWeight, float filterBlendWeight) noexcept
 {

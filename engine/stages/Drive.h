@@ -37,9 +37,26 @@ public:
         const auto channelPre = pre * drift;
         const auto y = saturate (x, channelPre);
         const auto made = (x + (y - x) * amount) * makeup;
-        const auto q = postFilter[(size_t) channel].processSample (made);
+        const auto q = postFilter.processSample (channel, made);
         return made + (q - made) * blend;
     }
+
+#if LUMO_STEREO_SSE
+    /** Both channels at once (left in lane 0, right in lane 1): the same values as processSample on each. */
+    __m128 processStereo (__m128 x, __m128 drift) noexcept
+    {
+        const auto channelPre = _mm_mul_ps (_mm_set1_ps (pre), drift);
+        const auto u = _mm_mul_ps (channelPre, x);
+        const auto u2 = _mm_mul_ps (u, u);
+        const auto y = _mm_div_ps (_mm_div_ps (_mm_mul_ps (u, _mm_add_ps (u2, _mm_set1_ps (50.0f))),
+                                               _mm_add_ps (_mm_mul_ps (_mm_set1_ps (16.0f), u2), _mm_set1_ps (50.0f))),
+                                   _mm_add_ps (channelPre, _mm_set1_ps (1.0e-9f)));
+        const auto made =
+            _mm_mul_ps (_mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (y, x), _mm_set1_ps (amount))), _mm_set1_ps (makeup));
+        const auto q = postFilter.processStereo (made);
+        return _mm_add_ps (made, _mm_mul_ps (_mm_sub_ps (q, made), _mm_set1_ps (blend)));
+    }
+#endif
 
     /** Unity slope for small signals, slope 1/16 for large ones; pure, so a test can table it. */
     static float saturate (float x, float pre) noexcept
@@ -56,7 +73,7 @@ private:
     static constexpr float restLevel = 1.0e-6f;  // at or below: skip the stage and its drift factors
 
     juce::SmoothedValue<float> smoother;
-    std::array<Biquad, 2> postFilter; // left, right
+    StereoBiquad postFilter; // left and right
     float amountWeight = 1.0f, filterWeight = 1.0f;
     float d = 0.0f, pre = 1.0f, amount = 0.0f, makeup = 1.0f, blend = 0.0f;
     float curveForDrive = -1.0f; // the drive value the cached curve belongs to

@@ -27,11 +27,7 @@ void InputColour::prepare (double newSampleRate) noexcept
     gain = gainSmooth.getCurrentValue();
 }
 
-void InputColour::reset() noexcept
-{
-    for (auto& f : colourFilter)
-        f.reset();
-}
+void InputColour::reset() noexcept { colourFilter.reset(); }
 
 void InputColour::design (int type) noexcept
 {
@@ -41,9 +37,6 @@ void InputColour::design (int type) noexcept
                                                DesignLimits::limitFrequency (band.frequencyHz, sampleRate),
                                                band.q,
                                                std::pow (10.0f, (float) band.gainDb / 20.0f));
-    for (auto& f : colourFilter)
-    {
-        f.setCoefficients (coefficients);
-        f.reset();
-    }
+    colourFilter.setCoefficients (coefficients);
+    colourFilter.reset();
 }

@@ -24,8 +24,16 @@ public:
     /** drift is the block's input drift factor for the channel, or 1 while drive rests. */
     float processSample (int channel, float x, float drift) noexcept
     {
-        return colourFilter[(size_t) channel].processSample (gain * x * drift);
+        return colourFilter.processSample (channel, gain * x * drift);
     }
+
+#if LUMO_STEREO_SSE
+    /** Both channels at once (left in lane 0, right in lane 1): the same values as processSample on each. */
+    __m128 processStereo (__m128 x, __m128 drift) noexcept
+    {
+        return colourFilter.processStereo (_mm_mul_ps (_mm_mul_ps (_mm_set1_ps (gain), x), drift));
+    }
+#endif
 
     float getCurrentGain() const noexcept { return gainSmooth.getCurrentValue(); }
 
@@ -33,7 +41,7 @@ private:
     static constexpr double rampSeconds = 0.025;
     double sampleRate = 44100.0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> gainSmooth { 1.0f };
-    std::array<Biquad, 2> colourFilter; // left, right
+    StereoBiquad colourFilter; // left and right
     float gain = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InputColour)

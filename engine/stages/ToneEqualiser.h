@@ -50,16 +50,16 @@ public:
     /** Both channels of a stereo sample at once: the same values as processSample on each. */
     void processStereo (float& left, float& right) noexcept
     {
-#if LUMO_STEREO_BIQUAD_SSE
-        const auto y = _mm_setr_ps (left, right, 0.0f, 0.0f);
+#if LUMO_STEREO_SSE
+        const auto y = StereoLanes::load (left, right);
         __m128 out;
         if (isFading)
             out = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.0f - fade), runBank (bankA, y)),
                               _mm_mul_ps (_mm_set1_ps (fade), runBank (bankB, y)));
         else
             out = runBank (fade < 0.5f ? bankA : bankB, y);
-        left = _mm_cvtss_f32 (out);
-        right = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+        left = StereoLanes::left (out);
+        right = StereoLanes::right (out);
 #else
         left = processSample (0, left);
         right = processSample (1, right);
@@ -85,7 +85,7 @@ private:
         return bank[0].processSample (channel, y);
     }
 
-#if LUMO_STEREO_BIQUAD_SSE
+#if LUMO_STEREO_SSE
     static __m128 runBank (Bank& bank, __m128 y) noexcept
     {
         y = bank[1].processStereo (y);

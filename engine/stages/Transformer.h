@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/stages/dsp/StereoLanes.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 /** The transformer: an even-harmonic waveshaper before the detector and a soft clip with trim after the
@@ -34,6 +36,15 @@ public:
         return x + shapeMix * amount * (s - x);
     }
 
+#if LUMO_STEREO_SSE
+    /** Both channels at once (left in lane 0, right in lane 1): the same values as processInput on each. */
+    __m128 processInputStereo (__m128 x, __m128 drift) const noexcept
+    {
+        const auto s = transformerShapeStereo (_mm_mul_ps (x, drift), shapeBias);
+        return _mm_add_ps (x, _mm_mul_ps (_mm_set1_ps (shapeMix * amount), _mm_sub_ps (s, x)));
+    }
+#endif
+
     /** After the compressor and Detail gains. */
     float processOutput (float y) const noexcept
     {
@@ -51,6 +62,22 @@ public:
         const auto limit = std::abs (x) + 1.0e-6f;
         return juce::jlimit (-limit, limit, poly (x + b) - poly (b));
     }
+
+#if LUMO_STEREO_SSE
+    /** transformerShape on both lanes, operation for operation. */
+    static __m128 transformerShapeStereo (__m128 x, float p) noexcept
+    {
+        const auto b = p * polyBias;
+        const auto k = p * polyCubic;
+        const auto polyOfBias = b + polySquare * b * b + k * b * b * b;
+        const auto v = _mm_add_ps (x, _mm_set1_ps (b));
+        const auto square = _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (polySquare), v), v);
+        const auto cube = _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (_mm_set1_ps (k), v), v), v);
+        const auto shaped = _mm_sub_ps (_mm_add_ps (_mm_add_ps (v, square), cube), _mm_set1_ps (polyOfBias));
+        const auto limit = _mm_add_ps (StereoLanes::abs (x), _mm_set1_ps (1.0e-6f));
+        return StereoLanes::limit (_mm_xor_ps (limit, _mm_set1_ps (-0.0f)), limit, shaped);
+    }
+#endif
 
     float getAmount() const noexcept { return amount; }
 

@@ -1,15 +1,10 @@
 #pragma once
 
+#include "engine/stages/dsp/StereoLanes.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
-
-#if JUCE_INTEL && JUCE_USE_SSE_INTRINSICS
-#include <emmintrin.h>
-#define LUMO_STEREO_BIQUAD_SSE 1
-#else
-#define LUMO_STEREO_BIQUAD_SSE 0
-#endif
 
 /** One channel of a biquad in the same transposed arrangement and arithmetic as JUCE's IIRFilter, so it gives
     the same samples, but inline and without a lock: the colour and tone stages run several of them per sample
@@ -65,7 +60,7 @@ struct alignas (16) StereoBiquad
         return out;
     }
 
-#if LUMO_STEREO_BIQUAD_SSE
+#if LUMO_STEREO_SSE
     /** Left in lane 0, right in lane 1; the other lanes carry along whatever they hold. */
     __m128 processStereo (__m128 in) noexcept
     {
