@@ -360,16 +360,17 @@ inline std::array<float, 2> CompressorEngine::processDetail (const DetectorOutpu
     if (! detail.isActive())
         return { { 1.0f, 1.0f } };
 
-    // linked channels and mono share one envelope and one gain: each logarithm is taken once for both
+    // linked channels and mono share one envelope and one gain: each logarithm is taken once for both, and
+    // only when its envelope or gain moved
     const auto& envelope = detected.envelope;
     const auto& gain = detected.gain;
-    const auto leftLevelDb = Decibels::fastGainToDb (envelope[0] + 1.0e-20f);
-    const auto leftReductionDb = -Decibels::fastGainToDb (gain[0]);
+    const auto leftLevelDb = detailLevelDb[0].get (envelope[0] + 1.0e-20f);
+    const auto leftReductionDb = -detailReductionDb[0].get (gain[0]);
     const std::array<float, 2> levelDb {
-        { leftLevelDb, envelope[1] == envelope[0] ? leftLevelDb : Decibels::fastGainToDb (envelope[1] + 1.0e-20f) }
+        { leftLevelDb, envelope[1] == envelope[0] ? leftLevelDb : detailLevelDb[1].get (envelope[1] + 1.0e-20f) }
     };
     const std::array<float, 2> reductionDb {
-        { leftReductionDb, gain[1] == gain[0] ? leftReductionDb : -Decibels::fastGainToDb (gain[1]) }
+        { leftReductionDb, gain[1] == gain[0] ? leftReductionDb : -detailReductionDb[1].get (gain[1]) }
     };
     detail.process (detected.thresholdDb, levelDb, reductionDb, isStereo, detected.isLinkedStereo);
     return { { detail.getGain (0), detail.getGain (1) } };

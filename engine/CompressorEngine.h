@@ -16,6 +16,7 @@
 #include "engine/stages/OutputFilters.h"
 #include "engine/stages/ToneEqualiser.h"
 #include "engine/stages/Transformer.h"
+#include "engine/stages/dsp/Decibels.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -93,6 +94,7 @@ private:
     Drive drive;
     DetectorChain detector;
     DetailStage detail;
+    std::array<Decibels::FastGainToDbCache, 2> detailLevelDb, detailReductionDb; // what the Detail stage reads
     ToneEqualiser toneEqualiser;
     AutoMakeupGain autoMakeupGain;
     OutputColour outputColour;

@@ -41,4 +41,20 @@ inline float fastLog2 (float x) noexcept
 /** Fast 20 log10 for positive gains; tiny, zero or NaN gains read as 1e-20 (-400 dB). The floor is taken as
     std::fmax takes it, but inline: the library call cost more than the logarithm. */
 inline float fastGainToDb (float gain) noexcept { return 6.0206f * fastLog2 (gain > 1.0e-20f ? gain : 1.0e-20f); }
+
+/** fastGainToDb that remembers its last argument: an envelope or gain that holds still needs no new logarithm. */
+struct FastGainToDbCache
+{
+    float get (float gain) noexcept
+    {
+        if (gain != lastGain) // NaN never compares equal, so it is always computed afresh
+        {
+            lastGain = gain;
+            lastDb = fastGainToDb (gain);
+        }
+        return lastDb;
+    }
+
+    float lastGain = -1.0f, lastDb = fastGainToDb (-1.0f);
+};
 } // namespace Decibels
