@@ -438,7 +438,28 @@ std::array<float, 2> CompressorEngine::processOutputStage (float* left, float* r
     mixAndOutputGain.prepareBlock (numSamples);
     limiter.prepareBlock();
     std::array<float, 2> peak {};
+#if LUMO_STEREO_SSE
+    auto stereoPeak = _mm_setzero_ps();
+#endif
     const auto processFrame = [&] (int i, float fade) noexcept {
+#if LUMO_STEREO_SSE
+        if (numChannels == 2)
+        {
+            const auto dryValue = StereoLanes::load (dry[0][i], dry[1][i]);
+            auto w = isV3ThisBlock ? StereoLanes::load (outputColour.processSample (0, wet[0][i]),
+                                                        outputColour.processSample (1, wet[1][i]))
+                                   : StereoLanes::load (wet[0][i], wet[1][i]);
+            w = outputFilters.processStereo (w);
+            auto out = mixAndOutputGain.processStereo (i, dryValue, w, fade);
+            out = limiter.processStereo (out);
+            out = bypassFade.processStereo (dryValue, out);
+            wet[0][i] = StereoLanes::left (out);
+            wet[1][i] = StereoLanes::right (out);
+            const auto magnitude = StereoLanes::abs (out);
+            stereoPeak = StereoLanes::select (_mm_cmplt_ps (stereoPeak, magnitude), magnitude, stereoPeak); // std::max
+            return;
+        }
+#endif
         for (int c = 0; c < numChannels; ++c)
         {
             const auto dryValue = dry[c][i];
@@ -477,5 +498,9 @@ std::array<float, 2> CompressorEngine::processOutputStage (float* left, float* r
             processFrame (i, advanceSharedRamps()); // every shared ramp moves once per sample
     }
     limiter.finishBlock (numSamples);
+#if LUMO_STEREO_SSE
+    if (numChannels == 2)
+        peak = { { StereoLanes::left (stereoPeak), StereoLanes::right (stereoPeak) } };
+#endif
     return peak;
 }

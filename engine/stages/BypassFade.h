@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/stages/dsp/StereoLanes.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 /** The bypass crossfade: 20 ms from the processed output to the dry input and back; audio thread. */
@@ -30,6 +32,14 @@ public:
 
     /** Once the fade has ended the output is the dry input exactly. */
     float process (float dry, float processed) const noexcept { return dry + (processed - dry) * wet; }
+
+#if LUMO_STEREO_SSE
+    /** Both channels at once (left in lane 0, right in lane 1): the same values as process on each. */
+    __m128 processStereo (__m128 dry, __m128 processed) const noexcept
+    {
+        return _mm_add_ps (dry, _mm_mul_ps (_mm_sub_ps (processed, dry), _mm_set1_ps (wet)));
+    }
+#endif
 
     bool isBypassed() const noexcept { return bypassed; }
 

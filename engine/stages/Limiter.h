@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/stages/dsp/StereoLanes.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -63,6 +65,28 @@ public:
         const auto y = juce::jlimit (-clip, clip, g * x);
         return x + (y - x) * amount;
     }
+
+#if LUMO_STEREO_SSE
+    /** Both channels at once (left in lane 0, right in lane 1): the same values as processSample on each. */
+    __m128 processStereo (__m128 x) noexcept
+    {
+        if (! isRunning)
+            return x;
+        const auto one = _mm_set1_ps (1.0f), ceilingV = _mm_set1_ps (ceiling), clipV = _mm_set1_ps (clip);
+        const auto magnitude = StereoLanes::abs (x);
+        const auto isOver = _mm_cmpgt_ps (magnitude, ceilingV);
+        // only a lane over the ceiling is divided, as in processSample, so a silent lane never divides by zero
+        const auto allowed =
+            StereoLanes::select (isOver, _mm_div_ps (ceilingV, StereoLanes::select (isOver, magnitude, one)), one);
+        auto g = StereoLanes::load (gain[0], gain[1]);
+        const auto recovered =
+            _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.0f - release), allowed), _mm_mul_ps (_mm_set1_ps (release), g));
+        g = StereoLanes::select (_mm_cmpgt_ps (g, allowed), allowed, recovered);
+        gain = { { StereoLanes::left (g), StereoLanes::right (g) } };
+        const auto y = StereoLanes::limit (_mm_xor_ps (clipV, _mm_set1_ps (-0.0f)), clipV, _mm_mul_ps (g, x));
+        return _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (y, x), _mm_set1_ps (amount)));
+    }
+#endif
 
     /** After the sample loop. */
     void finishBlock (int numSamples) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/stages/dsp/StereoLanes.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <vector>
@@ -28,6 +30,16 @@ public:
         const auto out = dry + (wet - dry) * switchFade * mix;
         return out * (isGainRamping ? outputGainRamp[(size_t) sampleIndex] : blockGain);
     }
+
+#if LUMO_STEREO_SSE
+    /** Both channels at once (left in lane 0, right in lane 1): the same values as process on each. */
+    __m128 processStereo (int sampleIndex, __m128 dry, __m128 wet, float switchFade) const noexcept
+    {
+        const auto out = _mm_add_ps (
+            dry, _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (wet, dry), _mm_set1_ps (switchFade)), _mm_set1_ps (mix)));
+        return _mm_mul_ps (out, _mm_set1_ps (isGainRamping ? outputGainRamp[(size_t) sampleIndex] : blockGain));
+    }
+#endif
 
 private:
     juce::SmoothedValue<float> mixSmooth;

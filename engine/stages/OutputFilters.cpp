@@ -25,9 +25,8 @@ void OutputFilters::snap (float hpfValue, float lpfValue) noexcept
 
 void OutputFilters::resetFilters() noexcept
 {
-    for (auto* bank : { &highPass, &lowPass })
-        for (auto& f : *bank)
-            f.reset();
+    highPass.reset();
+    lowPass.reset();
     setCutoffs (hpfHzSmooth.getCurrentValue(), lpfHzSmooth.getCurrentValue(), true);
     needsRetune = true;
 }
@@ -59,10 +58,8 @@ void OutputFilters::setCutoffs (float highPassHz, float lowPassHz, bool force) n
         && std::abs (l - lastLpfCutoff) <= 0.05f)
         return;
 
-    for (auto& f : highPass)
-        f.setCutoff (h, sampleRate);
-    for (auto& f : lowPass)
-        f.setCutoff (l, sampleRate);
+    highPass.setCutoff (h, sampleRate);
+    lowPass.setCutoff (l, sampleRate);
     lastHpfCutoff = h;
     lastLpfCutoff = l;
 }

@@ -46,10 +46,18 @@ public:
 
     float processSample (int channel, float x) noexcept
     {
-        const auto c = (size_t) channel;
-        x += (highPass[c].processSample (x) - x) * highPassOn;
-        return x + (lowPass[c].processSample (x) - x) * lowPassOn;
+        x += (highPass.processSample (channel, x) - x) * highPassOn;
+        return x + (lowPass.processSample (channel, x) - x) * lowPassOn;
     }
+
+#if LUMO_STEREO_SSE
+    /** Both channels at once (left in lane 0, right in lane 1): the same values as processSample on each. */
+    __m128 processStereo (__m128 x) noexcept
+    {
+        x = _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (highPass.processStereo (x), x), _mm_set1_ps (highPassOn)));
+        return _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (lowPass.processStereo (x), x), _mm_set1_ps (lowPassOn)));
+    }
+#endif
 
     /** Retunes the four filters unless both cut-offs moved by 0.05 Hz or less (or force). */
     void setCutoffs (float highPassHz, float lowPassHz, bool force) noexcept;
@@ -60,10 +68,9 @@ public:
 private:
     double sampleRate = 0.0;
     juce::SmoothedValue<float> hpfHzSmooth, lpfHzSmooth, hpfOnSmooth, lpfOnSmooth;
-    // left, right; a filter switched off keeps running, so it fades out (and back in) from a live state
-    std::array<StateVariableFilter, 2> highPass { StateVariableFilter (StateVariableFilter::Type::highPass),
-                                                  StateVariableFilter (StateVariableFilter::Type::highPass) };
-    std::array<StateVariableFilter, 2> lowPass;
+    // each for left and right; a filter switched off keeps running, so it fades out (and back in) from a live state
+    StateVariableFilter highPass { StateVariableFilter::Type::highPass },
+        lowPass { StateVariableFilter::Type::lowPass };
     float lastHpfCutoff = std::numeric_limits<float>::quiet_NaN();
     float lastLpfCutoff = std::numeric_limits<float>::quiet_NaN();
     float highPassOn = 0.0f, lowPassOn = 0.0f;
