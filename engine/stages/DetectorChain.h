@@ -155,14 +155,30 @@ DetectorChain::process (const std::array<float, 2>& x, bool isStereo, const Drif
     const auto numChannels = isStereo ? 2 : 1;
     const auto useShortAverage = type == 3 && autoReleaseOn;
     std::array<LevelDetector::ChannelLevel, 2> levels;
-    for (int c = 0; c < numChannels; ++c)
+#if LUMO_STEREO_SSE
+    if (isStereo)
     {
-        auto d = x[(size_t) c];
+        auto d = StereoLanes::load (x[0], x[1]);
         if (type == 1) // this type listens to its own output: feedback from the envelope before this sample
-            d *= gainComputer.process (envelope[(size_t) c]).linear;
-        d = sideChain.processSample (c, d);
-        levels[(size_t) c] = levelDetector.processChannel (
-            c, d, drift.values[DriftSnapshot::detectorLeft + (size_t) c], useShortAverage, autoReleaseOn);
+            d = _mm_mul_ps (d,
+                            StereoLanes::load (gainComputer.process (envelope[0]).linear,
+                                               gainComputer.process (envelope[1]).linear));
+        const auto drifts =
+            StereoLanes::load (drift.values[DriftSnapshot::detectorLeft], drift.values[DriftSnapshot::detectorRight]);
+        levels = levelDetector.processStereo (sideChain.processStereo (d), drifts, useShortAverage, autoReleaseOn);
+    }
+    else
+#endif
+    {
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto d = x[(size_t) c];
+            if (type == 1) // this type listens to its own output: feedback from the envelope before this sample
+                d *= gainComputer.process (envelope[(size_t) c]).linear;
+            d = sideChain.processSample (c, d);
+            levels[(size_t) c] = levelDetector.processChannel (
+                c, d, drift.values[DriftSnapshot::detectorLeft + (size_t) c], useShortAverage, autoReleaseOn);
+        }
     }
     if (! isStereo)
         levels[1] = levels[0];

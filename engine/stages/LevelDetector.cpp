@@ -37,7 +37,8 @@ void LevelDetector::prepare (double newSampleRate, int compressorType, bool isPe
 
 void LevelDetector::reset() noexcept
 {
-    rmsState = {};
+    rmsStage1 = {};
+    rmsStage2 = {};
     peakLevel = {};
     type3Level = {};
 }
@@ -50,11 +51,8 @@ void LevelDetector::designEmphasis (int compressorType) noexcept
                                                DesignLimits::limitFrequency (e.frequencyHz, sampleRate),
                                                e.q,
                                                static_cast<float> (std::pow (10.0, e.gainDb / 20.0)));
-    for (auto& filter : emphasis)
-    {
-        filter.setCoefficients (coefficients);
-        filter.reset();
-    }
+    emphasis.setCoefficients (coefficients);
+    emphasis.reset();
 }
 
 void LevelDetector::prepareBlock (float releaseTargetMs, float releaseCurrentMs) noexcept

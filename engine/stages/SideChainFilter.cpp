@@ -47,8 +47,7 @@ void SideChainFilter::prepareBlock (int numSamples) noexcept
         // filter state is kept: the cut-off glides, so the response should not restart
         const auto coefficients =
             juce::IIRCoefficients::makeHighPass (sampleRate, DesignLimits::limitFrequency (cutoff, sampleRate));
-        for (auto& filter : filters)
-            filter.setCoefficients (coefficients);
+        filters.setCoefficients (coefficients);
     }
 }
 
@@ -56,9 +55,6 @@ void SideChainFilter::design (float cutoffHz) noexcept
 {
     const auto coefficients =
         juce::IIRCoefficients::makeHighPass (sampleRate, DesignLimits::limitFrequency (cutoffHz, sampleRate));
-    for (auto& filter : filters)
-    {
-        filter.setCoefficients (coefficients);
-        filter.reset();
-    }
+    filters.setCoefficients (coefficients);
+    filters.reset();
 }

@@ -36,9 +36,17 @@ public:
     /** Both filters run in every sample, on or off, so switching on starts from a settled filter. */
     float processSample (int channel, float x) noexcept
     {
-        const auto high = filters[(size_t) channel].processSample (x);
+        const auto high = filters.processSample (channel, x);
         return x + (high - x) * amount;
     }
+
+#if LUMO_STEREO_SSE
+    /** Both channels at once (left in lane 0, right in lane 1): the same values as processSample on each. */
+    __m128 processStereo (__m128 x) noexcept
+    {
+        return _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (filters.processStereo (x), x), _mm_set1_ps (amount)));
+    }
+#endif
 
     float getDesignedCutoffHz() const noexcept { return lastScHpfCutoff; }
 
@@ -50,7 +58,7 @@ private:
     static constexpr float restLevel = 1.0e-6f;
     double sampleRate = 44100.0;
     juce::SmoothedValue<float> hzSmooth, onSmooth;
-    std::array<Biquad, 2> filters; // left, right
+    StereoBiquad filters; // left and right
     float lastScHpfCutoff = 10.0f, amount = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SideChainFilter)
