@@ -107,7 +107,7 @@ bool AbSlots::applyStateToLive (const juce::MemoryBlock& blob)
     auto tree = readTreeFromBlock (blob);
     if (! tree.isValid())
         return false;
-    applyTreeToLive (tree);
+    applyTreeToLive (tree, isStateA.load());
     return true;
 }
 
@@ -174,10 +174,11 @@ void AbSlots::switchTo (int incomingSlot)
 
     // an empty or unreadable slot starts from the outgoing slot's values
     if (auto tree = readTreeFromBlock (incoming); tree.isValid())
-        applyTreeToLive (tree);
+        applyTreeToLive (tree, incomingIsA);
+    else
+        state.state.setProperty (isStateAProperty, incomingIsA, nullptr);
 
     isStateA.store (incomingIsA);
-    state.state.setProperty (isStateAProperty, incomingIsA, nullptr);
 
     tracker.ensureSlotBase (incomingSlot);
     tracker.updateSlotDirty (incomingSlot);
@@ -294,12 +295,13 @@ juce::MemoryBlock AbSlots::copySlotBlob (int slot) const
     return slotState[(size_t) clampSlot (slot)];
 }
 
-void AbSlots::replaceLiveTree (juce::ValueTree tree)
+void AbSlots::replaceLiveTree (juce::ValueTree tree, bool liveIsA)
 {
     migrateFilterOffSentinels (tree);
     normaliseStateTree (tree);
     replaceNonFiniteParamValues (tree, state);
     carryOverParamNode (state.copyState(), tree, ParamIds::bypassOn); // the bypass belongs to neither slot
+    tree.setProperty (isStateAProperty, liveIsA, nullptr);
     state.replaceState (tree);
 }
 
@@ -311,9 +313,8 @@ void AbSlots::snapEngineToParameters() const
 
 bool AbSlots::isLiveSlot (int slot) const noexcept { return (slot == 0) == isStateA.load(); }
 
-void AbSlots::applyTreeToLive (juce::ValueTree tree)
+void AbSlots::applyTreeToLive (juce::ValueTree tree, bool liveIsA)
 {
-    replaceLiveTree (tree);
-    state.state.setProperty (isStateAProperty, isStateA.load(), nullptr);
+    replaceLiveTree (tree, liveIsA);
     snapEngineToParameters();
 }

@@ -65,13 +65,14 @@ public:
     void storeSlotBlob (int slot, juce::MemoryBlock blob);
     juce::MemoryBlock copySlotBlob (int slot) const;
 
-    /** Makes a decoded tree the live state, older filter values migrated and the live bypass kept. */
-    void replaceLiveTree (juce::ValueTree tree);
+    /** Makes a decoded tree the live state, older filter values migrated, the live bypass kept and the live slot
+        marked; all of it lands inside the tree's own lock, which the tree's flush timer also takes. */
+    void replaceLiveTree (juce::ValueTree tree, bool liveIsA);
     void snapEngineToParameters() const;
 
 private:
     bool isLiveSlot (int slot) const noexcept;
-    void applyTreeToLive (juce::ValueTree tree);
+    void applyTreeToLive (juce::ValueTree tree, bool liveIsA);
     void switchTo (int incomingSlot);
 
     juce::AudioProcessorValueTreeState& state;

@@ -123,9 +123,10 @@ void SavedState::restoreFrom (const juce::XmlElement& saved)
     const auto liveSlot = liveIsA ? 0 : 1;
 
     // an empty or unreadable live slot keeps the live values as they are
-    if (auto tree = readTreeFromBlock (slots.copySlotBlob (liveSlot)); tree.isValid())
+    auto tree = readTreeFromBlock (slots.copySlotBlob (liveSlot));
+    if (tree.isValid())
     {
-        slots.replaceLiveTree (tree);
+        slots.replaceLiveTree (tree, liveIsA);
         slots.snapEngineToParameters();
     }
 
@@ -140,7 +141,8 @@ void SavedState::restoreFrom (const juce::XmlElement& saved)
             bypass->setValueNotifyingHost (target);
     }
 
-    state.state.setProperty ("isStateA", liveIsA, nullptr);
+    if (! tree.isValid())
+        state.state.setProperty ("isStateA", liveIsA, nullptr);
 }
 
 void SavedState::restoreSlotBlob (int slot, const juce::String& text)
