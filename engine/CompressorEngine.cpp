@@ -486,17 +486,10 @@ std::array<float, 2> CompressorEngine::processOutputStage (float* left, float* r
     // With nothing ramping or fading, every shared value holds for the whole block: take them once.
     const auto isSteady = mixAndOutputGain.isSteady() && bypassFade.isSteady() && ! switchFade.isFading()
                           && outputFilters.isSteady() && limiter.isSteady();
-    if (isSteady && numSamples > 0)
-    {
-        const auto fade = advanceSharedRamps();
-        for (int i = 0; i < numSamples; ++i)
-            processFrame (i, fade);
-    }
-    else
-    {
-        for (int i = 0; i < numSamples; ++i)
-            processFrame (i, advanceSharedRamps()); // every shared ramp moves once per sample
-    }
+    // one loop, so the frame is written out once and inlined
+    const auto steadyFade = isSteady && numSamples > 0 ? advanceSharedRamps() : 1.0f;
+    for (int i = 0; i < numSamples; ++i)
+        processFrame (i, isSteady ? steadyFade : advanceSharedRamps()); // otherwise every ramp moves per sample
     limiter.finishBlock (numSamples);
 #if LUMO_STEREO_SSE
     if (numChannels == 2)
