@@ -80,7 +80,9 @@ TEST_F (HostedLumo, EveryParameterHasASaneNameAndDefault)
             << "the default is shown exactly";
 
         if (ourParameterId (*p).isNotEmpty())
+        {
             EXPECT_TRUE (ourNames.insert (name).second) << "two of our parameters are called " << name;
+        }
     }
 }
 
