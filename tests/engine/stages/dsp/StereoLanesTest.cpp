@@ -50,6 +50,21 @@ std::pair<std::shared_ptr<Stage>, std::shared_ptr<Stage>> twoOf (const std::func
     return { a, b };
 }
 
+/** The stereo step against the two one-channel steps of a stage that advances its ramps once per frame. */
+template <typename Stage>
+std::pair<FrameFunction, FrameFunction> advancingStage (const std::function<void (Stage&)>& prepare)
+{
+    auto [a, b] = twoOf<Stage> (prepare);
+    return std::make_pair (FrameFunction ([a = a] (Frame x) {
+                               a->advance();
+                               return unpack (a->processStereo (StereoLanes::load (x[0], x[1])));
+                           }),
+                           FrameFunction ([b = b] (Frame x) {
+                               b->advance();
+                               return Frame { { b->processSample (0, x[0]), b->processSample (1, x[1]) } };
+                           }));
+}
+
 const StereoCase stereoCases[] = {
     { "biquad",
       [] {
@@ -91,34 +106,18 @@ const StereoCase stereoCases[] = {
       } },
     { "limiter",
       [] {
-          auto [a, b] = twoOf<Limiter> ([] (Limiter& l) {
+          return advancingStage<Limiter> ([] (Limiter& l) {
               l.prepare (rate, Limiter::aggro);
               l.prepareBlock();
           });
-          return std::make_pair (FrameFunction ([a = a] (Frame x) {
-                                     a->advance();
-                                     return unpack (a->processStereo (StereoLanes::load (x[0], x[1])));
-                                 }),
-                                 FrameFunction ([b = b] (Frame x) {
-                                     b->advance();
-                                     return Frame { { b->processSample (0, x[0]), b->processSample (1, x[1]) } };
-                                 }));
       } },
     { "output filters",
       [] {
-          auto [a, b] = twoOf<OutputFilters> ([] (OutputFilters& f) {
+          return advancingStage<OutputFilters> ([] (OutputFilters& f) {
               f.prepare (rate);
               f.snap (30.0f, 16000.0f);
               f.resetFilters();
           });
-          return std::make_pair (FrameFunction ([a = a] (Frame x) {
-                                     a->advance();
-                                     return unpack (a->processStereo (StereoLanes::load (x[0], x[1])));
-                                 }),
-                                 FrameFunction ([b = b] (Frame x) {
-                                     b->advance();
-                                     return Frame { { b->processSample (0, x[0]), b->processSample (1, x[1]) } };
-                                 }));
       } },
     { "tone equaliser with a crossfade",
       [] {
