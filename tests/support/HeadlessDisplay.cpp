@@ -1,0 +1,135 @@
+#include "tests/support/HeadlessDisplay.h"
+
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace lumo::test
+{
+namespace
+{
+// What JUCE asks the server for with "only if it exists". A window manager would have made them; without one,
+// JUCE gets None back and the server answers the first property change with BadAtom.
+constexpr const char* windowManagerAtoms[] = {
+    "WM_PROTOCOLS",
+    "WM_TAKE_FOCUS",
+    "WM_DELETE_WINDOW",
+    "WM_CHANGE_STATE",
+    "WM_STATE",
+    "_NET_WM_PING",
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_HIDDEN",
+    "_NET_WM_STATE_FULLSCREEN",
+    "_NET_WM_STATE_SKIP_TASKBAR",
+    "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_NORMAL",
+    "_NET_WM_WINDOW_TYPE_COMBO",
+    "_NET_WM_ALLOWED_ACTIONS",
+    "_NET_WM_ACTION_RESIZE",
+    "_NET_WM_ACTION_FULLSCREEN",
+    "_NET_WM_ACTION_MINIMIZE",
+    "_NET_WM_ACTION_CLOSE",
+    "_NET_FRAME_EXTENTS",
+    "_NET_WORKAREA",
+    "_MOTIF_WM_HINTS",
+    "_WIN_HINTS",
+    "KWM_WIN_DECORATION",
+    "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE",
+};
+
+bool internWindowManagerAtoms (const juce::String& name)
+{
+    auto* display = XOpenDisplay (name.toRawUTF8());
+
+    if (display == nullptr)
+        return false;
+
+    for (const auto* atom : windowManagerAtoms)
+        XInternAtom (display, atom, False);
+
+    XSync (display, False);
+    XCloseDisplay (display);
+    return true;
+}
+} // namespace
+
+HeadlessDisplay::HeadlessDisplay()
+{
+    // Never display 0: JUCE connects a process without DISPLAY to ":0.0", so a test binary that needs no screen
+    // would attach to our server and die with it. Each try that finds its number taken exits at once.
+    const auto firstNumber = 100 + (int) (getpid() % 800);
+
+    for (int attempt = 0; attempt < 50 && ! isRunning(); ++attempt)
+        tryStart (firstNumber + attempt);
+}
+
+void HeadlessDisplay::tryStart (int number)
+{
+    int fds[2];
+
+    if (pipe (fds) != 0)
+        return;
+
+    // Xvfb writes the number to this descriptor once it accepts connections.
+    const auto displayArgument = ":" + std::to_string (number);
+    const auto fdText = std::to_string (fds[1]);
+    const char* argv[] = { "Xvfb", displayArgument.c_str(), "-displayfd", fdText.c_str(), "-screen",
+                           "0",    "1280x800x24",           "-nolisten",  "tcp",          "-noreset",
+                           nullptr };
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addclose (&actions, fds[0]);
+    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    pid_t pid = -1;
+    const auto spawned = posix_spawnp (&pid, "Xvfb", &actions, nullptr, const_cast<char**> (argv), environ);
+    posix_spawn_file_actions_destroy (&actions);
+    close (fds[1]);
+
+    if (spawned != 0)
+    {
+        close (fds[0]);
+        return;
+    }
+
+    std::string written;
+    char c = 0;
+
+    while (read (fds[0], &c, 1) == 1 && c != '\n')
+        written += c;
+
+    close (fds[0]);
+
+    if (written.empty()) // the number was taken: the server has exited
+    {
+        int status = 0;
+        waitpid (pid, &status, 0);
+        return;
+    }
+
+    serverPid = pid;
+    displayName = ":" + juce::String (written);
+    setenv ("DISPLAY", displayName.toRawUTF8(), 1);
+
+    if (! internWindowManagerAtoms (displayName))
+        displayName = {};
+}
+
+HeadlessDisplay::~HeadlessDisplay()
+{
+    if (serverPid > 0)
+    {
+        kill (serverPid, SIGTERM);
+        int status = 0;
+        waitpid (serverPid, &status, 0);
+    }
+}
+} // namespace lumo::test
