@@ -15,7 +15,4 @@ juce::uint32 UiClock::nowMs() noexcept
     return juce::Time::getMillisecondCounter();
 }
 
-void UiClock::setSource (Source source) noexcept
-{
-    clockSource.store (source, std::memory_order_release);
-}
+void UiClock::setSource (Source source) noexcept { clockSource.store (source, std::memory_order_release); }
