@@ -172,6 +172,8 @@ private:
             }
         }
         ++p;
+        if (decodedBytes > maxValueBytes)
+            return false;
 
         // JUCE appends each reference and each run between them to the value, finding its end every time
         referenceWork += (2 * references + 1) * decodedBytes;

@@ -18,9 +18,13 @@ inline constexpr int maxDepth = 16;
 inline constexpr int maxElements = 1024;
 inline constexpr int maxAttributes = 1024;
 
+/** Our longest attribute is a preset reference, a path within the preset folder: no longer than a path can be.
+    Counted as the bytes the value stands for, after its character references. */
+inline constexpr size_t maxValueBytes = 4096;
+
 /** Reading one attribute value costs JUCE about (2 x references + 1) x its length in bytes; this bounds the sum
-    over the text to a few milliseconds, far above what names of real presets need. */
-inline constexpr std::uint64_t maxReferenceWork = std::uint64_t (1) << 26;
+    over the text to a few milliseconds, and holds the six longest values we write at their longest. */
+inline constexpr std::uint64_t maxReferenceWork = std::uint64_t (1) << 28;
 
 /** Strict UTF-8 over exactly numBytes bytes: no overlong forms, no surrogates, nothing above U+10FFFF, no
     sequence cut short. */

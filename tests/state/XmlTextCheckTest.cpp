@@ -155,11 +155,18 @@ TEST (XmlTextCheck, BoundsHoldAtTheirEdges)
             text += " n" + std::to_string (i) + "=\"\"";
         return text + "/>";
     };
-    const auto plainOfSize = [] (size_t size) { return "<a b=\"" + std::string (size - 9, 'x') + "\"/>"; };
+    const auto textOfSize = [] (size_t size) { return "<a>" + std::string (size - 7, 'x') + "</a>"; };
+    const auto valueOf = [] (const std::string& value) { return "<a b=\"" + value + "\"/>"; };
 
-    // n references of one byte each cost (2n + 1) n: 5792 of them fit the budget, 5793 do not
-    static_assert ((2 * 5792 + 1) * 5792 <= maxReferenceWork && (2 * 5793 + 1) * 5793 > maxReferenceWork);
-    const auto references = [] (int count) { return "<a b=\"" + repeated ("&amp;", (size_t) count) + "\"/>"; };
+    // a value of n references costs (2n + 1) n: seven of the longest fit the budget, eight do not
+    constexpr auto longestWork = (2 * maxValueBytes + 1) * maxValueBytes;
+    static_assert (7 * longestWork <= maxReferenceWork && 8 * longestWork > maxReferenceWork);
+    const auto valuesOfReferences = [] (int count) {
+        std::string text = "<a";
+        for (int i = 0; i < count; ++i)
+            text += " n" + std::to_string (i) + "=\"" + repeated ("&amp;", maxValueBytes) + "\"";
+        return text + "/>";
+    };
 
     const TextCase cases[] = {
         { "deepest", nested (maxDepth), true },
@@ -168,10 +175,16 @@ TEST (XmlTextCheck, BoundsHoldAtTheirEdges)
         { "one element more", children (maxElements + 1), false },
         { "most attributes", attributes (maxAttributes), true },
         { "one attribute more", attributes (maxAttributes + 1), false },
-        { "largest text", plainOfSize (maxTextBytes), true },
-        { "one byte more", plainOfSize (maxTextBytes + 1), false },
-        { "most references in a value", references (5792), true },
-        { "one reference more", references (5793), false },
+        { "largest text", textOfSize (maxTextBytes), true },
+        { "one byte more", textOfSize (maxTextBytes + 1), false },
+        { "longest value", valueOf (std::string (maxValueBytes, 'x')), true },
+        { "one byte longer", valueOf (std::string (maxValueBytes + 1, 'x')), false },
+        { "longest value, counted after its references", valueOf (repeated ("&#233;", maxValueBytes / 2)), true },
+        { "one byte longer, counted after its references",
+          valueOf (repeated ("&#233;", maxValueBytes / 2) + "&lt;"),
+          false },
+        { "as much reference work as fits", valuesOfReferences (7), true },
+        { "one value of it more", valuesOfReferences (8), false },
     };
     for (const auto& c : cases)
         EXPECT_EQ (isReadable (c.text), c.isReadable) << c.name;
