@@ -140,6 +140,69 @@ TEST_F (HostileState, ATrailerSizeThatDoesNotFitIsIgnoredAsIfAbsent)
     }
 }
 
+TEST_F (HostileState, PrivateDataOtherThanTheWrappersOwnIsIgnored)
+{
+    auto normalMs = std::numeric_limits<double>::max();
+    for (int i = 0; i < 3; ++i)
+        normalMs = std::min (normalMs, restoreMs (*load(), project));
+
+    const auto ours = splitComponent (componentOf (project)).ours;
+    const auto withPrivateData = [&] (const std::string& data) {
+        const std::uint64_t size = data.size();
+        auto component = ours;
+        component.append (std::string (8, '\0').data(), 8);
+        component.append (data.data(), data.size());
+        component.append (&size, sizeof (size));
+        component.append ("JUCEPrivateData", 15);
+        return withComponent (project, component);
+    };
+
+    // a tree named JUCEPrivateData, then counts ("\x01\x01" is 1, "\x04" and four bytes a large one), names and
+    // values as JUCE's binary form has them
+    const std::string tree ("JUCEPrivateData\0", 16);
+    const std::pair<const char*, std::string> cases[] = {
+        { "2^31 - 1 properties in five bytes", tree + std::string ("\x04\xff\xff\xff\x7f", 5) },
+        { "2^31 - 1 children", tree + std::string ("\x00\x04\xff\xff\xff\x7f", 6) },
+        { "an array of 2^31 - 1 values",
+          tree
+              + std::string ("\x01\x01"
+                             "Bypass\0"
+                             "\x01\x06"
+                             "\x07"
+                             "\x04\xff\xff\xff\x7f",
+                             17) },
+        { "a name that is not UTF-8",
+          tree
+              + std::string ("\x01\x01"
+                             "By\xf9\0"
+                             "\x01\x01"
+                             "\x02"
+                             "\x00",
+                             10) },
+    };
+    for (const auto& [name, data] : cases)
+    {
+        SCOPED_TRACE (name);
+        auto fresh = load();
+        ASSERT_NE (fresh, nullptr);
+        const auto ms = restoreMs (*fresh, withPrivateData (data));
+        EXPECT_LT (ms, normalMs + 1000.0) << "a normal restore took " << normalMs << " ms";
+        EXPECT_EQ (shownValues (*fresh), expected); // our own block restores all the same
+        expectWorking (*fresh);
+    }
+
+    // the wrapper's own private data, its bypass, still comes back
+    auto source = load();
+    ASSERT_NE (source, nullptr);
+    ASSERT_NE (source->getBypassParameter(), nullptr);
+    source->getBypassParameter()->setValueNotifyingHost (1.0f);
+    const auto bypassed = saveState (*source);
+    auto fresh = load();
+    ASSERT_NE (fresh, nullptr);
+    fresh->setStateInformation (bypassed.getData(), (int) bypassed.getSize());
+    EXPECT_EQ (fresh->getBypassParameter()->getValue(), 1.0f);
+}
+
 //==============================================================================
 TEST_F (HostileState, AMalformedLeadByteAtTheEndOfATextIsUnreadable)
 {
