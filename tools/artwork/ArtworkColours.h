@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** The artwork's own shades, and the window palette's accents it picks up. Constant; any thread. */
+namespace lumo::artwork::colours
+{
+// The window palette's accents, so the pictures and the controls drawn over them agree.
+inline const juce::Colour accentTeal { 0xff4cb3ab };
+inline const juce::Colour accentBlue { 0xff3cb3e2 };
+inline const juce::Colour accentPink { 0xffd368ac };
+inline const juce::Colour deepTeal { 0xff193949 };
+inline const juce::Colour vuPeakLed { 0xff1f4963 };
+inline const juce::Colour warmWhite { 0xfff2f0e9 };
+inline const juce::Colour smallKnobText { 0xff0e3a64 };
+inline const juce::Colour toggleOffFill { 0xffe6e7e8 };
+
+// The room the controls stand in: a dark faceplate under a darker top bar.
+inline const juce::Colour plateTop { 0xff24272b };
+inline const juce::Colour plateBottom { 0xff1a1c1f };
+inline const juce::Colour topBarTop { 0xff141517 };
+inline const juce::Colour topBarBottom { 0xff101113 };
+inline const juce::Colour recess { 0xff0d0e10 };
+inline const juce::Colour scaleMark { 0xff7c848c };
+inline const juce::Colour scaleMarkStrong { 0xffc3c9ce };
+inline const juce::Colour caption { 0xffffffff };
+inline const juce::Colour quietText { 0xff8b939a };
+
+/** The four compressor types' tints: the plain background carries the product's teal, the others wash it in their
+    own colour. */
+inline const juce::Colour tintPlain = accentTeal;
+inline const juce::Colour tintSkyBlue = accentBlue;
+inline const juce::Colour tintBlue { 0xff4a78e0 };
+inline const juce::Colour tintPurple { 0xff9a6ad8 };
+} // namespace lumo::artwork::colours
