@@ -1,8 +1,8 @@
 #include "tools/artwork/BackgroundArt.h"
 
 #include "tools/artwork/ArtworkColours.h"
-#include "tools/artwork/ArtworkFonts.h"
 #include "tools/artwork/WindowLayout.h"
+#include "ui/Typefaces.h"
 
 namespace lumo::artwork
 {
@@ -112,12 +112,12 @@ void drawLogo (Canvas& c, juce::Colour tint)
     auto& g = c.g;
     const auto area = lay::logoArea.toFloat();
 
-    auto title = jostBlack (30.0f).withExtraKerningFactor (0.06f);
+    auto title = getJostFont (30.0f).withExtraKerningFactor (0.06f);
     g.setFont (title);
     g.setColour (colours::warmWhite);
     g.drawText ("LUMO", area.withTop (8.0f).withHeight (30.0f), juce::Justification::centred, false);
 
-    auto maker = montserratMedium (10.0f).withExtraKerningFactor (0.28f);
+    auto maker = getMontserratMediumFont (10.0f).withExtraKerningFactor (0.28f);
     g.setFont (maker);
     g.setColour (colours::quietText);
     g.drawText ("Zolvex", area.withTop (38.0f).withHeight (14.0f), juce::Justification::centred, false);
@@ -142,7 +142,7 @@ void drawPanel (Canvas& c, Rectangle<float> area)
 
 void drawCaption (Canvas& c, const juce::String& text, Rectangle<float> box, float height = 16.0f)
 {
-    c.g.setFont (montserratMedium (height));
+    c.g.setFont (getMontserratMediumFont (height));
     c.g.setColour (colours::caption);
     c.g.drawText (text, box, juce::Justification::centred, false);
 }
@@ -247,7 +247,7 @@ void drawMeterHousing (Canvas& c,
     g.setColour (colours::recess);
     g.fillRoundedRectangle (housing, 10.0f);
 
-    g.setFont (montserratMedium (9.0f));
+    g.setFont (getMontserratMediumFont (9.0f));
     g.setColour (colours::quietText);
     for (const auto& [row, text] : scale)
     {
