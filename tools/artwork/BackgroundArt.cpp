@@ -283,7 +283,8 @@ juce::Image drawBackground (juce::Colour tint)
     drawLogo (canvas, tint);
 
     drawPanel (canvas, { 32.0f, 104.0f, 272.0f, 336.0f });
-    drawPanel (canvas, { 320.0f, 104.0f, 296.0f, 336.0f });
+    drawPanel (canvas, { 320.0f, 104.0f, 90.0f, 336.0f });
+    drawPanel (canvas, { 418.0f, 104.0f, 198.0f, 216.0f });
     drawPanel (canvas, { 632.0f, 104.0f, 168.0f, 336.0f });
 
     drawKnobs (canvas);
