@@ -207,15 +207,16 @@ void drawSliderTrack (Canvas& c, Rectangle<int> slider)
     g.setColour (colours::recess);
     g.fillRoundedRectangle (slot, 2.0f);
 
-    constexpr int steps = 10;
+    constexpr int steps = 8;
     for (int i = 0; i <= steps; ++i)
     {
-        const auto y = top + (bottom - top) * (float) i / steps;
+        // each mark on whole picture pixels, so it stays a crisp line
+        const auto y = std::round ((top + (bottom - top) * (float) i / steps - 0.5f) * drawScale) / drawScale;
         const auto strong = i == 0 || i == steps || i == steps / 2;
         const auto length = strong ? 5.0f : 3.0f;
         g.setColour (strong ? colours::scaleMarkStrong : colours::scaleMark);
-        g.fillRect (Rectangle<float> (centreX - 7.0f - length, y - 0.5f, length, 1.0f));
-        g.fillRect (Rectangle<float> (centreX + 7.0f, y - 0.5f, length, 1.0f));
+        g.fillRect (Rectangle<float> (centreX - 7.0f - length, y, length, 1.0f));
+        g.fillRect (Rectangle<float> (centreX + 7.0f, y, length, 1.0f));
     }
 }
 
@@ -267,7 +268,7 @@ void drawMeters (Canvas& c)
     drawMeterHousing (
         c, lay::grMeter, "GR", { { 1, "1" }, { 3, "3" }, { 6, "6" }, { 8, "10" }, { 11, "16" }, { 14, "24" } });
     drawMeterHousing (
-        c, lay::vuMeter, "OUT", { { 0, "0" }, { 1, "3" }, { 3, "10" }, { 6, "18" }, { 9, "30" }, { 13, "50" } });
+        c, lay::vuMeter, "OUT", { { 0, "0" }, { 1, "-3" }, { 3, "-10" }, { 6, "-18" }, { 9, "-30" }, { 13, "-50" } });
 }
 } // namespace
 

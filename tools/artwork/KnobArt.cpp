@@ -151,7 +151,8 @@ juce::Image drawSliderThumb()
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (drawScale));
 
-    const juce::Rectangle<float> cap { 2.0f, 2.0f, width - 4.0f, height - 4.5f };
+    // The sliders are 35 pixels wide and clip the thumb to that, so cap and shadow keep inside the middle 35.
+    const juce::Rectangle<float> cap { 4.0f, 2.0f, width - 8.0f, height - 4.5f };
 
     // Contact shadow below the cap; the thumb never turns, so its light may come from above.
     g.setColour (juce::Colours::black.withAlpha (0.35f));

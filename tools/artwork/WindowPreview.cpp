@@ -48,9 +48,12 @@ void drawKnobValue (juce::Graphics& g,
                       1);
 }
 
-/** A thumb as the Detail and Drive sliders draw it: half its image size, centred on the slider position. */
+/** A thumb as the Detail and Drive sliders draw it: half its image size, centred on the slider position, and
+    clipped to the slider, which is narrower than the thumb. */
 void drawThumb (juce::Graphics& g, const juce::Image& image, Rectangle<int> slider, float proportion)
 {
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (slider);
     const auto travelTop = (float) (slider.getY() + lay::sliderTravelInset);
     const auto travelBottom = (float) (slider.getBottom() - lay::sliderTravelInset);
     const auto position = travelBottom - proportion * (travelBottom - travelTop);
