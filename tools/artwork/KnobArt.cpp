@@ -11,11 +11,11 @@ constexpr float drawScale = 2.0f; // pictures are drawn at twice their size in t
 /** One knob's look, in window pixels from the knob's centre. */
 struct KnobStyle
 {
-    float size = 112.0f;        // side of the knob's square in the window
-    float skirtRadius = 50.0f;  // outer edge of the knob
-    float faceRadius = 44.5f;   // the flat top, where the value text is shown
-    float pointerInner = 38.0f; // the pointer runs from this radius...
-    float pointerOuter = 48.5f; // ...to this one
+    float size = 112.0f;               // side of the knob's square in the window
+    float skirtRadius = bigKnobRadius; // outer edge of the knob
+    float faceRadius = 44.5f;          // the flat top, where the value text is shown
+    float pointerInner = 38.0f;        // the pointer runs from this radius...
+    float pointerOuter = 48.5f;        // ...to this one
     float pointerWidth = 3.5f;
     juce::Colour chamfer;    // the skirt's light inner edge, next to the face
     juce::Colour skirtOuter; // the skirt's dark outer edge
@@ -126,7 +126,7 @@ juce::Image drawSmallWhiteKnob()
 {
     KnobStyle style;
     style.size = 64.0f;
-    style.skirtRadius = 27.5f;
+    style.skirtRadius = smallKnobRadius;
     style.faceRadius = 23.0f;
     style.pointerInner = 18.5f;
     style.pointerOuter = 26.5f;
@@ -151,7 +151,8 @@ juce::Image drawSliderThumb()
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (drawScale));
 
-    const juce::Rectangle<float> cap { 2.0f, 2.0f, width - 4.0f, height - 4.5f };
+    // The sliders are 35 pixels wide and clip the thumb to that, so cap and shadow keep inside the middle 35.
+    const juce::Rectangle<float> cap { 4.0f, 2.0f, width - 8.0f, height - 4.5f };
 
     // Contact shadow below the cap; the thumb never turns, so its light may come from above.
     g.setColour (juce::Colours::black.withAlpha (0.35f));

@@ -48,9 +48,12 @@ void drawKnobValue (juce::Graphics& g,
                       1);
 }
 
-/** A thumb as the Detail and Drive sliders draw it: half its image size, centred on the slider position. */
+/** A thumb as the Detail and Drive sliders draw it: half its image size, centred on the slider position, and
+    clipped to the slider, which is narrower than the thumb. */
 void drawThumb (juce::Graphics& g, const juce::Image& image, Rectangle<int> slider, float proportion)
 {
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (slider);
     const auto travelTop = (float) (slider.getY() + lay::sliderTravelInset);
     const auto travelBottom = (float) (slider.getBottom() - lay::sliderTravelInset);
     const auto position = travelBottom - proportion * (travelBottom - travelTop);
@@ -181,19 +184,19 @@ juce::Image composeWindowPreview (const juce::File& imageFolder, int compressorT
 
     drawTopBar (g);
 
-    drawKnob (g, bigKnob, lay::thresholdKnob, 0.55f);
+    drawKnob (g, bigKnob, lay::thresholdKnob, 0.4f); // -24 dB of -40..0
     drawKnob (g, bigKnob, lay::releaseKnob, 0.0f);
     drawKnob (g, bigKnob, lay::inputKnob, 0.5f);
     drawKnob (g, bigKnob, lay::outputKnob, 1.0f);
     drawKnobValue (g, lay::thresholdKnob, "-24.0 dB", getJostFont (26.0f), 26.0f, juce::Colours::white);
 
     drawKnob (g, smallKnob, lay::clarityKnob, 0.5f);
-    drawKnob (g, smallKnob, lay::toneKnob, 0.8f);
+    drawKnob (g, smallKnob, lay::toneKnob, 0.8f); // 7.2 of -12..12
     drawKnob (g, smallKnob, lay::depthKnob, 0.1667f);
-    drawKnobValue (g, lay::toneKnob, "-10.00", getMontserratMediumFont (14.0f), 14.0f, colours::smallKnobText);
+    drawKnobValue (g, lay::toneKnob, "7.20", getMontserratMediumFont (14.0f), 14.0f, colours::smallKnobText);
 
     drawThumb (g, thumb, lay::detailSlider, 0.0f);
-    drawThumb (g, thumb, lay::driveSlider, 0.65f);
+    drawThumb (g, thumb, lay::driveSlider, 0.65f); // shown in its label as 65%
     drawLabel (g, lay::detailLabel, "detail");
     drawLabel (g, lay::driveLabel, "65%");
 
