@@ -94,6 +94,20 @@ TEST_F (LumoHostToolTest, RefusesMoreThanTwoChannels)
     EXPECT_FALSE (file ("out.wav").exists());
 }
 
+// Long renders come out as RF64, whose data size lives in its ds64 chunk: such a file must read back.
+TEST_F (LumoHostToolTest, ReadsAnRf64File)
+{
+    craftRf64Wav ("long.wav", 30000);
+    const auto result = run ({ "--in", "long.wav", "--out", "out.wav", "--set", "bypassOn=on" });
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+
+    double sampleRate = 0.0;
+    const auto out = readWav (file ("out.wav"), sampleRate);
+    ASSERT_EQ (out.getNumSamples(), 30000);
+    EXPECT_EQ (out.getSample (0, 0), (float) 0x1111 / 32768.0f);
+    EXPECT_EQ (out.getSample (0, 29999), (float) 0x1111 / 32768.0f);
+}
+
 struct ReadableInput
 {
     int numChannels, bits;

@@ -79,6 +79,35 @@ juce::File LumoHostToolTest::craftWav (const juce::String& name,
     return target;
 }
 
+juce::File LumoHostToolTest::craftRf64Wav (const juce::String& name, int numFrames)
+{
+    juce::MemoryOutputStream bytes;
+    const auto dataBytes = (juce::int64) numFrames * 2;
+    bytes.write ("RF64", 4);
+    bytes.writeInt (-1);
+    bytes.write ("WAVEds64", 8);
+    bytes.writeInt (28);
+    bytes.writeInt64 (36 + 36 + dataBytes); // the RIFF size
+    bytes.writeInt64 (dataBytes);
+    bytes.writeInt64 (numFrames);
+    bytes.writeInt (0); // no table
+    bytes.write ("fmt ", 4);
+    bytes.writeInt (16);
+    bytes.writeShort (1);
+    bytes.writeShort (1);
+    bytes.writeInt (48000);
+    bytes.writeInt (96000);
+    bytes.writeShort (2);
+    bytes.writeShort (16);
+    bytes.write ("data", 4);
+    bytes.writeInt (-1);
+    bytes.writeRepeatedByte (0x11, (size_t) dataBytes);
+
+    const auto target = file (name);
+    EXPECT_TRUE (target.replaceWithData (bytes.getData(), bytes.getDataSize()));
+    return target;
+}
+
 juce::File LumoHostToolTest::writeText (const juce::String& name, const juce::String& text)
 {
     const auto target = file (name);

@@ -34,6 +34,10 @@ public:
                          juce::uint32 claimedDataBytes,
                          int heldDataBytes);
 
+    /** An RF64 file (the WAV form for more than 4 GB) of 16-bit mono at 48 kHz, every sample 0x1111, its size in
+        the ds64 chunk only. */
+    juce::File craftRf64Wav (const juce::String& name, int numFrames);
+
     juce::File writeText (const juce::String& name, const juce::String& text);
 
     /** Names of the files lumo-host writes before it renames them, found anywhere in the folder. */
