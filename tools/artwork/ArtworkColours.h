@@ -1,19 +1,12 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "ui/Palette.h"
 
 /** The artwork's own shades, and the window palette's accents it picks up. Constant; any thread. */
 namespace lumo::artwork::colours
 {
-// The window palette's accents, so the pictures and the controls drawn over them agree.
-inline const juce::Colour accentTeal { 0xff4cb3ab };
-inline const juce::Colour accentBlue { 0xff3cb3e2 };
-inline const juce::Colour accentPink { 0xffd368ac };
-inline const juce::Colour deepTeal { 0xff193949 };
-inline const juce::Colour vuPeakLed { 0xff1f4963 };
-inline const juce::Colour warmWhite { 0xfff2f0e9 };
-inline const juce::Colour smallKnobText { 0xff0e3a64 };
-inline const juce::Colour toggleOffFill { 0xffe6e7e8 };
+// The window palette's colours, so the pictures and the controls drawn over them agree.
+using namespace Palette;
 
 // The room the controls stand in: a dark faceplate under a darker top bar.
 inline const juce::Colour plateTop { 0xff24272b };

@@ -2,9 +2,9 @@
 // pictures of the whole window for people to judge them by.
 //
 //     lumo-artwork <image folder> [--preview <preview folder>]
-#include "tools/artwork/ArtworkFonts.h"
 #include "tools/artwork/ArtworkSet.h"
 #include "tools/artwork/WindowPreview.h"
+#include "ui/Typefaces.h"
 
 #include <iostream>
 
@@ -64,7 +64,7 @@ int main (int argc, char* argv[])
         std::cerr << "usage: lumo-artwork <image folder> [--preview <preview folder>]\n";
         return 2;
     }
-    if (! lumo::artwork::artworkFontsAvailable())
+    if (anyEmbeddedFontFailed()) // a system font in its place would make the drawing depend on the machine
     {
         std::cerr << "the embedded fonts are missing\n";
         return 1;

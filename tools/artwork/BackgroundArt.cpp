@@ -1,8 +1,9 @@
 #include "tools/artwork/BackgroundArt.h"
 
 #include "tools/artwork/ArtworkColours.h"
-#include "tools/artwork/ArtworkFonts.h"
+#include "tools/artwork/KnobArt.h"
 #include "tools/artwork/WindowLayout.h"
+#include "ui/Typefaces.h"
 
 namespace lumo::artwork
 {
@@ -107,21 +108,21 @@ void drawTopBar (Canvas& c, juce::Colour tint)
     }
 }
 
-void drawLogo (Canvas& c, juce::Colour tint)
+/** "LUMO" over the maker's name, centred where the window's invisible about button sits. */
+void drawLogo (Canvas& c)
 {
     auto& g = c.g;
     const auto area = lay::logoArea.toFloat();
 
-    auto title = jostBlack (30.0f).withExtraKerningFactor (0.06f);
+    auto title = getJostFont (30.0f).withExtraKerningFactor (0.06f);
     g.setFont (title);
     g.setColour (colours::warmWhite);
     g.drawText ("LUMO", area.withTop (8.0f).withHeight (30.0f), juce::Justification::centred, false);
 
-    auto maker = montserratMedium (10.0f).withExtraKerningFactor (0.28f);
+    auto maker = getMontserratMediumFont (10.0f).withExtraKerningFactor (0.28f);
     g.setFont (maker);
     g.setColour (colours::quietText);
     g.drawText ("Zolvex", area.withTop (38.0f).withHeight (14.0f), juce::Justification::centred, false);
-    juce::ignoreUnused (tint);
 }
 
 /** A raised panel that groups controls. */
@@ -140,9 +141,10 @@ void drawPanel (Canvas& c, Rectangle<float> area)
     g.drawRoundedRectangle (area.reduced (0.25f), corner, 0.5f);
 }
 
+/** A caption in the look of the window's own labels ("detail", "drive"): Montserrat Medium 16, white. */
 void drawCaption (Canvas& c, const juce::String& text, Rectangle<float> box, float height = 16.0f)
 {
-    c.g.setFont (montserratMedium (height));
+    c.g.setFont (getMontserratMediumFont (height));
     c.g.setColour (colours::caption);
     c.g.drawText (text, box, juce::Justification::centred, false);
 }
@@ -165,6 +167,12 @@ void drawKnobSeat (Canvas& c, Rectangle<int> bounds, float knobRadius, float sca
     }
 }
 
+/** Where a knob's caption goes: just under its bounds, wide enough for the longest name. */
+Rectangle<float> captionBelow (Rectangle<int> knob)
+{
+    return knob.toFloat().withY ((float) knob.getBottom() + 2.0f).withHeight (20.0f).expanded (20.0f, 0.0f);
+}
+
 void drawKnobs (Canvas& c)
 {
     const std::pair<Rectangle<int>, const char*> bigKnobs[] = { { lay::thresholdKnob, "threshold" },
@@ -173,11 +181,8 @@ void drawKnobs (Canvas& c)
                                                                 { lay::outputKnob, "output" } };
     for (const auto& [bounds, name] : bigKnobs)
     {
-        drawKnobSeat (c, bounds, 50.0f, 53.5f, 1.25f);
-        drawCaption (
-            c,
-            name,
-            bounds.toFloat().withY ((float) bounds.getBottom() + 2.0f).withHeight (20.0f).expanded (20.0f, 0.0f));
+        drawKnobSeat (c, bounds, bigKnobRadius, bigKnobRadius + 3.5f, 1.25f);
+        drawCaption (c, name, captionBelow (bounds));
     }
 
     const std::pair<Rectangle<int>, const char*> smallKnobs[] = { { lay::clarityKnob, "clarity" },
@@ -185,11 +190,8 @@ void drawKnobs (Canvas& c)
                                                                   { lay::depthKnob, "depth" } };
     for (const auto& [bounds, name] : smallKnobs)
     {
-        drawKnobSeat (c, bounds, 27.5f, 30.6f, 0.95f);
-        drawCaption (
-            c,
-            name,
-            bounds.toFloat().withY ((float) bounds.getBottom() + 2.0f).withHeight (20.0f).expanded (20.0f, 0.0f));
+        drawKnobSeat (c, bounds, smallKnobRadius, smallKnobRadius + 3.1f, 0.95f);
+        drawCaption (c, name, captionBelow (bounds));
     }
 }
 
@@ -207,15 +209,16 @@ void drawSliderTrack (Canvas& c, Rectangle<int> slider)
     g.setColour (colours::recess);
     g.fillRoundedRectangle (slot, 2.0f);
 
-    constexpr int steps = 10;
+    constexpr int steps = 8;
     for (int i = 0; i <= steps; ++i)
     {
-        const auto y = top + (bottom - top) * (float) i / steps;
+        // each mark on whole picture pixels, so it stays a crisp line
+        const auto y = std::round ((top + (bottom - top) * (float) i / steps - 0.5f) * drawScale) / drawScale;
         const auto strong = i == 0 || i == steps || i == steps / 2;
         const auto length = strong ? 5.0f : 3.0f;
         g.setColour (strong ? colours::scaleMarkStrong : colours::scaleMark);
-        g.fillRect (Rectangle<float> (centreX - 7.0f - length, y - 0.5f, length, 1.0f));
-        g.fillRect (Rectangle<float> (centreX + 7.0f, y - 0.5f, length, 1.0f));
+        g.fillRect (Rectangle<float> (centreX - 7.0f - length, y, length, 1.0f));
+        g.fillRect (Rectangle<float> (centreX + 7.0f, y, length, 1.0f));
     }
 }
 
@@ -225,7 +228,8 @@ void drawButtonSeats (Canvas& c)
         c.shadow (roundedRect (button.toFloat(), 12.0f), juce::Colours::black.withAlpha (0.6f), 3.0f, { 0.0f, 2.0f });
 }
 
-/** The rows of the meters' LEDs, as the meters place them: the ladder is centred in the meter's height. */
+/** The rows of the meters' LEDs, placed as the meters place them (17-pixel LEDs, 1.5-pixel gaps, shrunk to fit
+    and centred in the meter's height), so each scale number sits beside its LED. */
 float ledRowCentre (Rectangle<int> meter, int rowFromTop)
 {
     const auto d = juce::jmax (0.0f, (float) meter.getHeight() - 2.0f);
@@ -247,7 +251,7 @@ void drawMeterHousing (Canvas& c,
     g.setColour (colours::recess);
     g.fillRoundedRectangle (housing, 10.0f);
 
-    g.setFont (montserratMedium (9.0f));
+    g.setFont (getMontserratMediumFont (9.0f));
     g.setColour (colours::quietText);
     for (const auto& [row, text] : scale)
     {
@@ -267,7 +271,7 @@ void drawMeters (Canvas& c)
     drawMeterHousing (
         c, lay::grMeter, "GR", { { 1, "1" }, { 3, "3" }, { 6, "6" }, { 8, "10" }, { 11, "16" }, { 14, "24" } });
     drawMeterHousing (
-        c, lay::vuMeter, "OUT", { { 0, "0" }, { 1, "3" }, { 3, "10" }, { 6, "18" }, { 9, "30" }, { 13, "50" } });
+        c, lay::vuMeter, "OUT", { { 0, "0" }, { 1, "-3" }, { 3, "-10" }, { 6, "-18" }, { 9, "-30" }, { 13, "-50" } });
 }
 } // namespace
 
@@ -280,11 +284,13 @@ juce::Image drawBackground (juce::Colour tint)
     Canvas canvas (picture);
     drawPlate (canvas, tint);
     drawTopBar (canvas, tint);
-    drawLogo (canvas, tint);
+    drawLogo (canvas);
 
-    drawPanel (canvas, { 32.0f, 104.0f, 272.0f, 336.0f });
-    drawPanel (canvas, { 320.0f, 104.0f, 296.0f, 336.0f });
-    drawPanel (canvas, { 632.0f, 104.0f, 168.0f, 336.0f });
+    // Panels for the groups of controls, centred in the plate below the top bar, 16 pixels round their contents.
+    drawPanel (canvas, { 32.0f, 104.0f, 272.0f, 336.0f });  // threshold, release, input, output
+    drawPanel (canvas, { 320.0f, 104.0f, 90.0f, 336.0f });  // clarity, tone, depth
+    drawPanel (canvas, { 418.0f, 104.0f, 198.0f, 216.0f }); // detail, drive and the four switches
+    drawPanel (canvas, { 632.0f, 104.0f, 168.0f, 336.0f }); // the meters
 
     drawKnobs (canvas);
     drawSliderTrack (canvas, lay::detailSlider);

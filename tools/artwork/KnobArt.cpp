@@ -11,25 +11,42 @@ constexpr float drawScale = 2.0f; // pictures are drawn at twice their size in t
 /** One knob's look, in window pixels from the knob's centre. */
 struct KnobStyle
 {
-    float size;         // side of the knob's square in the window
-    float skirtRadius;  // outer edge of the knob
-    float faceRadius;   // the flat top, where the value text is shown
-    float pointerInner; // pointer, from this radius...
-    float pointerOuter; // ...to this one
-    float pointerWidth;
-    juce::Colour skirtInner, skirtOuter, rimLight, faceCentre, faceEdge, faceStep, pointer;
+    float size = 112.0f;               // side of the knob's square in the window
+    float skirtRadius = bigKnobRadius; // outer edge of the knob
+    float faceRadius = 44.5f;          // the flat top, where the value text is shown
+    float pointerInner = 38.0f;        // the pointer runs from this radius...
+    float pointerOuter = 48.5f;        // ...to this one
+    float pointerWidth = 3.5f;
+    juce::Colour chamfer;    // the skirt's light inner edge, next to the face
+    juce::Colour skirtOuter; // the skirt's dark outer edge
+    juce::Colour rimLight;   // a hairline of light round the outside
+    juce::Colour faceCentre, faceEdge;
+    juce::Colour faceStep;  // the dark step from skirt down to face
+    juce::Colour faceShade; // shade just inside the step, so the face reads as slightly dished
+    juce::Colour pointer, pointerHalo;
 };
 
 void fillCircle (juce::Graphics& g, float radius) { g.fillEllipse (-radius, -radius, 2.0f * radius, 2.0f * radius); }
 
-juce::ColourGradient radialGradient (juce::Colour inner, float innerRadius, juce::Colour outer, float outerRadius)
+/** A gradient round the centre: inner colour up to innerRadius, then blending to the outer colour at outerRadius. */
+juce::ColourGradient ring (juce::Colour inner, float innerRadius, juce::Colour outer, float outerRadius)
 {
     juce::ColourGradient gradient (inner, 0.0f, 0.0f, outer, outerRadius, 0.0f, true);
     if (innerRadius > 0.0f)
-    {
         gradient.addColour (innerRadius / outerRadius, inner);
-    }
     return gradient;
+}
+
+juce::Path pointerShape (const KnobStyle& style, float grow)
+{
+    juce::Path pointer;
+    const auto width = style.pointerWidth + 2.0f * grow;
+    pointer.addRoundedRectangle (-width * 0.5f,
+                                 -style.pointerOuter - grow,
+                                 width,
+                                 style.pointerOuter - style.pointerInner + 2.0f * grow,
+                                 width * 0.5f);
+    return pointer;
 }
 
 juce::Image drawKnob (const KnobStyle& style)
@@ -39,77 +56,90 @@ juce::Image drawKnob (const KnobStyle& style)
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::translation (style.size * 0.5f, style.size * 0.5f).scaled (drawScale));
 
-    // A soft ring of contact shadow all round: round, so it may turn with the knob.
-    g.setGradientFill (radialGradient (juce::Colours::black.withAlpha (0.55f),
-                                       style.skirtRadius - 1.0f,
-                                       juce::Colours::black.withAlpha (0.0f),
-                                       style.skirtRadius + 3.0f));
+    // A soft ring of contact shadow all round: round, so it may turn with the knob. The light that comes from above
+    // is the background's business.
+    g.setGradientFill (ring (juce::Colours::black.withAlpha (0.55f),
+                             style.skirtRadius - 1.0f,
+                             juce::Colours::black.withAlpha (0.0f),
+                             style.skirtRadius + 3.0f));
     fillCircle (g, style.skirtRadius + 3.0f);
 
-    // The skirt: darker towards its edge, with a thin light rim.
-    g.setGradientFill (radialGradient (style.skirtInner, style.faceRadius, style.skirtOuter, style.skirtRadius));
+    // The skirt: a chamfer, light at the face and darkening outwards, with a hairline of light at its edge.
+    g.setGradientFill (ring (style.chamfer, style.faceRadius, style.skirtOuter, style.skirtRadius));
     fillCircle (g, style.skirtRadius);
     g.setColour (style.rimLight);
-    g.drawEllipse (-style.skirtRadius + 0.5f,
-                   -style.skirtRadius + 0.5f,
-                   2.0f * style.skirtRadius - 1.0f,
-                   2.0f * style.skirtRadius - 1.0f,
+    g.drawEllipse (-style.skirtRadius + 0.25f,
+                   -style.skirtRadius + 0.25f,
+                   2.0f * style.skirtRadius - 0.5f,
+                   2.0f * style.skirtRadius - 0.5f,
                    0.5f);
 
     // The face: a small step down from the skirt, then flat and calm under the value text.
     g.setColour (style.faceStep);
     fillCircle (g, style.faceRadius + 0.75f);
-    g.setGradientFill (radialGradient (style.faceCentre, 0.0f, style.faceEdge, style.faceRadius));
+    g.setGradientFill (ring (style.faceCentre, 0.0f, style.faceEdge, style.faceRadius));
+    fillCircle (g, style.faceRadius);
+    g.setGradientFill (
+        ring (style.faceShade.withAlpha (0.0f), style.faceRadius - 4.0f, style.faceShade, style.faceRadius));
     fillCircle (g, style.faceRadius);
 
-    // The pointer, straight up.
+    // The pointer, straight up, with a faint halo so it reads at a glance.
+    g.setColour (style.pointerHalo);
+    g.fillPath (pointerShape (style, 1.0f));
     g.setColour (style.pointer);
-    juce::Path pointer;
-    pointer.addRoundedRectangle (-style.pointerWidth * 0.5f,
-                                 -style.pointerOuter,
-                                 style.pointerWidth,
-                                 style.pointerOuter - style.pointerInner,
-                                 style.pointerWidth * 0.5f);
-    g.fillPath (pointer);
+    g.fillPath (pointerShape (style, 0.0f));
     return image;
 }
-
-KnobStyle bigKnob() { return { 112.0f, 50.0f, 44.5f, 38.0f, 48.5f, 3.5f, {}, {}, {}, {}, {}, {}, colours::warmWhite }; }
 } // namespace
 
 juce::Image drawBigBlueKnob()
 {
-    auto style = bigKnob();
-    style.skirtInner = juce::Colour (0xff25608a);
-    style.skirtOuter = juce::Colour (0xff143650);
-    style.rimLight = colours::accentBlue.withAlpha (0.45f);
-    style.faceCentre = juce::Colour (0xff22587e);
-    style.faceEdge = juce::Colour (0xff1d4c6e);
-    style.faceStep = juce::Colour (0xff0f2a3e);
+    KnobStyle style;
+    style.chamfer = juce::Colour (0xff3479a8);
+    style.skirtOuter = juce::Colour (0xff112f46);
+    style.rimLight = colours::accentBlue.withAlpha (0.5f);
+    style.faceCentre = juce::Colour (0xff225a81);
+    style.faceEdge = juce::Colour (0xff1c4b6c);
+    style.faceStep = juce::Colour (0xff0b2131);
+    style.faceShade = juce::Colours::black.withAlpha (0.22f);
+    style.pointer = colours::warmWhite;
+    style.pointerHalo = colours::accentBlue.withAlpha (0.35f);
     return drawKnob (style);
 }
 
 juce::Image drawBigBlackKnob()
 {
-    auto style = bigKnob();
-    style.skirtInner = juce::Colour (0xff3a3d41);
-    style.skirtOuter = juce::Colour (0xff1c1e21);
-    style.rimLight = juce::Colours::white.withAlpha (0.22f);
-    style.faceCentre = juce::Colour (0xff2e3135);
-    style.faceEdge = juce::Colour (0xff282a2e);
-    style.faceStep = juce::Colour (0xff111214);
+    KnobStyle style;
+    style.chamfer = juce::Colour (0xff4a4e53);
+    style.skirtOuter = juce::Colour (0xff17191b);
+    style.rimLight = juce::Colours::white.withAlpha (0.2f);
+    style.faceCentre = juce::Colour (0xff2f3236);
+    style.faceEdge = juce::Colour (0xff27292d);
+    style.faceStep = juce::Colour (0xff0e0f11);
+    style.faceShade = juce::Colours::black.withAlpha (0.25f);
+    style.pointer = colours::warmWhite;
+    style.pointerHalo = juce::Colours::white.withAlpha (0.12f);
     return drawKnob (style);
 }
 
 juce::Image drawSmallWhiteKnob()
 {
-    KnobStyle style { 64.0f, 27.5f, 23.0f, 17.0f, 26.5f, 2.5f, {}, {}, {}, {}, {}, {}, colours::smallKnobText };
-    style.skirtInner = juce::Colour (0xffd9dde1);
-    style.skirtOuter = juce::Colour (0xffaab1b8);
-    style.rimLight = juce::Colours::white.withAlpha (0.7f);
-    style.faceCentre = juce::Colour (0xfff7f8f9);
-    style.faceEdge = juce::Colour (0xffeceef0);
-    style.faceStep = juce::Colour (0xff9aa2aa);
+    KnobStyle style;
+    style.size = 64.0f;
+    style.skirtRadius = smallKnobRadius;
+    style.faceRadius = 23.0f;
+    style.pointerInner = 18.5f;
+    style.pointerOuter = 26.5f;
+    style.pointerWidth = 2.5f;
+    style.chamfer = juce::Colour (0xffeef0f2);
+    style.skirtOuter = juce::Colour (0xff9ba3ab);
+    style.rimLight = juce::Colours::white.withAlpha (0.6f);
+    style.faceCentre = juce::Colour (0xfff8f9fa);
+    style.faceEdge = juce::Colour (0xffeef0f2);
+    style.faceStep = juce::Colour (0xff8f979f);
+    style.faceShade = juce::Colour (0xff5d6670).withAlpha (0.16f);
+    style.pointer = colours::smallKnobText;
+    style.pointerHalo = colours::smallKnobText.withAlpha (0.15f);
     return drawKnob (style);
 }
 
@@ -121,7 +151,8 @@ juce::Image drawSliderThumb()
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (drawScale));
 
-    const juce::Rectangle<float> cap { 2.0f, 2.0f, width - 4.0f, height - 4.5f };
+    // The sliders are 35 pixels wide and clip the thumb to that, so cap and shadow keep inside the middle 35.
+    const juce::Rectangle<float> cap { 4.0f, 2.0f, width - 8.0f, height - 4.5f };
 
     // Contact shadow below the cap; the thumb never turns, so its light may come from above.
     g.setColour (juce::Colours::black.withAlpha (0.35f));

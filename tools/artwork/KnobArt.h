@@ -7,6 +7,10 @@
     points straight up at 12 o'clock. Light and shadow that must not turn with the knob belong to the background. */
 namespace lumo::artwork
 {
+/** The knobs' outer radius in the window, for the background to seat them. */
+inline constexpr float bigKnobRadius = 50.0f;
+inline constexpr float smallKnobRadius = 27.5f;
+
 /** "LUMO_KNOB_BLUE.png": 224 x 224, the big knobs (Input, Threshold, Release, Output). */
 juce::Image drawBigBlueKnob();
 

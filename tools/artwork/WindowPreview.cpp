@@ -1,9 +1,9 @@
 #include "tools/artwork/WindowPreview.h"
 
 #include "tools/artwork/ArtworkColours.h"
-#include "tools/artwork/ArtworkFonts.h"
 #include "tools/artwork/ArtworkSet.h"
 #include "tools/artwork/WindowLayout.h"
+#include "ui/Typefaces.h"
 
 namespace lumo::artwork
 {
@@ -12,9 +12,7 @@ namespace
 using juce::Rectangle;
 namespace lay = layout;
 
-const juce::Colour barButtonFill { 0xff383838 };
-const juce::Colour darkText { 0xff1c1c1c };
-const juce::Colour ledOff { 0xff4c4c4c };
+const juce::Colour ledOff { 0xff4c4c4c }; // an unlit LED, as the meters draw it
 
 /** A knob as the window's look-and-feel draws it: the image scaled to fit and turned about its centre. */
 void drawKnob (juce::Graphics& g, const juce::Image& image, Rectangle<int> bounds, float proportion)
@@ -50,9 +48,12 @@ void drawKnobValue (juce::Graphics& g,
                       1);
 }
 
-/** A thumb as the Detail and Drive sliders draw it: half its image size, centred on the slider position. */
+/** A thumb as the Detail and Drive sliders draw it: half its image size, centred on the slider position, and
+    clipped to the slider, which is narrower than the thumb. */
 void drawThumb (juce::Graphics& g, const juce::Image& image, Rectangle<int> slider, float proportion)
 {
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (slider);
     const auto travelTop = (float) (slider.getY() + lay::sliderTravelInset);
     const auto travelBottom = (float) (slider.getBottom() - lay::sliderTravelInset);
     const auto position = travelBottom - proportion * (travelBottom - travelTop);
@@ -65,7 +66,7 @@ void drawThumb (juce::Graphics& g, const juce::Image& image, Rectangle<int> slid
 
 void drawLabel (juce::Graphics& g, Rectangle<int> bounds, const juce::String& text)
 {
-    g.setFont (montserratMedium (16.0f));
+    g.setFont (getMontserratMediumFont (16.0f));
     g.setColour (juce::Colours::white);
     g.drawText (text, bounds, juce::Justification::centred, true);
 }
@@ -74,7 +75,7 @@ void drawStyledButton (juce::Graphics& g, Rectangle<int> bounds, const juce::Str
 {
     g.setColour (shownOn ? colours::deepTeal : colours::toggleOffFill);
     g.fillRoundedRectangle (bounds.toFloat(), 12.0f);
-    g.setFont (montserratMedium (18.0f));
+    g.setFont (getMontserratMediumFont (18.0f));
     g.setColour (shownOn ? juce::Colours::white : colours::deepTeal);
     g.drawText (text, bounds, juce::Justification::centred, true);
 }
@@ -102,10 +103,10 @@ void drawBarButton (juce::Graphics& g,
                                topRight > 0.0f,
                                bottomLeft > 0.0f,
                                bottomRight > 0.0f);
-    g.setColour (barButtonFill);
+    g.setColour (colours::barButtonFill);
     g.fillPath (shape);
-    g.setFont (montserratMedium (fontHeight));
-    g.setColour (light ? colours::warmWhite : darkText);
+    g.setFont (getMontserratMediumFont (fontHeight));
+    g.setColour (light ? colours::warmWhite : colours::darkText);
     g.drawText (text, bounds, juce::Justification::centred, true);
 }
 
@@ -183,19 +184,19 @@ juce::Image composeWindowPreview (const juce::File& imageFolder, int compressorT
 
     drawTopBar (g);
 
-    drawKnob (g, bigKnob, lay::thresholdKnob, 0.55f);
+    drawKnob (g, bigKnob, lay::thresholdKnob, 0.4f); // -24 dB of -40..0
     drawKnob (g, bigKnob, lay::releaseKnob, 0.0f);
     drawKnob (g, bigKnob, lay::inputKnob, 0.5f);
     drawKnob (g, bigKnob, lay::outputKnob, 1.0f);
-    drawKnobValue (g, lay::thresholdKnob, "-24.0 dB", jostBlack (26.0f), 26.0f, juce::Colours::white);
+    drawKnobValue (g, lay::thresholdKnob, "-24.0 dB", getJostFont (26.0f), 26.0f, juce::Colours::white);
 
     drawKnob (g, smallKnob, lay::clarityKnob, 0.5f);
-    drawKnob (g, smallKnob, lay::toneKnob, 0.8f);
+    drawKnob (g, smallKnob, lay::toneKnob, 0.8f); // 7.2 of -12..12
     drawKnob (g, smallKnob, lay::depthKnob, 0.1667f);
-    drawKnobValue (g, lay::toneKnob, "-10.00", montserratMedium (14.0f), 14.0f, colours::smallKnobText);
+    drawKnobValue (g, lay::toneKnob, "7.20", getMontserratMediumFont (14.0f), 14.0f, colours::smallKnobText);
 
     drawThumb (g, thumb, lay::detailSlider, 0.0f);
-    drawThumb (g, thumb, lay::driveSlider, 0.65f);
+    drawThumb (g, thumb, lay::driveSlider, 0.65f); // shown in its label as 65%
     drawLabel (g, lay::detailLabel, "detail");
     drawLabel (g, lay::driveLabel, "65%");
 
