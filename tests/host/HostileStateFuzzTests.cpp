@@ -1,7 +1,7 @@
 // From a fixed seed, a few thousand real host states, each damaged at one layer, go through the built LUMO.vst3: each
 // must restore without a crash or a stall, leave every parameter in range, let a block through finite, and save a
 // state that another instance restores to the same values. The state being tried is always in
-// fuzz-<layer>-last.state in the working folder, so a crash can be replayed (lumo-host --load-state).
+// fuzz-<layer>-last.state in the working folder, so that a crash can be replayed.
 
 #include "HostStateLayers.h"
 #include "HostedLumo.h"

@@ -273,10 +273,16 @@ TEST_F (HostileState, StatesNoRealOneComesNearAreRefusedWithoutStallingOrCrashin
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        // the host reads and decodes the whole state before the plug-in sees it: the same bytes behind a block
+        // header the plug-in refuses at once take that much, and leave the plug-in's own part of the time
+        auto unreadable = componentOf (c.state);
+        static_cast<char*> (unreadable.getData())[0] ^= 0x7f;
+        const auto hostMs = restoreMs (*plugin, withComponent (c.state, unreadable));
+
         const auto ms = restoreMs (*plugin, c.state);
         EXPECT_EQ (shownValues (*plugin), untouched);
-        // generous: the host's own reading of the state is in it; the unbounded parse took seconds
-        EXPECT_LT (ms, normalMs + 1000.0) << "a normal restore took " << normalMs << " ms";
+        // generous: the unbounded reading took seconds
+        EXPECT_LT (ms - hostMs, normalMs + 250.0) << "the host took " << hostMs << " ms, a normal restore " << normalMs;
     }
     ASSERT_GT (cases[0].state.getSize(), (size_t) 3500000);
     expectWorking (*plugin);

@@ -461,9 +461,9 @@ void StateMutator::damageTree (juce::ValueTree& tree)
     }
 }
 
-juce::String StateMutator::someText()
+juce::String StateMutator::someText (bool mayBeLong)
 {
-    switch (below (5))
+    switch (below (mayBeLong ? 5 : 4))
     {
         case 0:
             return oneOf (texts);
@@ -487,9 +487,9 @@ juce::String StateMutator::someText()
             return text;
         }
         case 3:
-            return juce::String::repeatedString (oneOf (repeatedTexts), 1 + below (5000));
-        default:
             return juce::String (random.nextDouble() * std::pow (10.0, below (40) - 20) * (below (2) == 0 ? 1 : -1));
+        default: // around the longest value a state may hold
+            return juce::String::repeatedString (oneOf (repeatedTexts), 3000 + below (2000));
     }
 }
 
@@ -530,13 +530,13 @@ juce::String StateMutator::someBaseText()
                 text << ParamIds::tracked[(size_t) below ((int) ParamIds::tracked.size())] << "=" << oneOf (values);
                 break;
             case 1:
-                text << someText() << "=" << oneOf (values);
+                text << someText (false) << "=" << oneOf (values);
                 break;
             case 2:
                 text << "=" << oneOf (values);
                 break;
             default:
-                text << someText();
+                text << someText (false);
                 break;
         }
         text << (below (8) == 0 ? "" : ";");

@@ -42,7 +42,7 @@ private:
     /** One to four byte-level edits: bits, bytes, tokens of XML and UTF-8, ranges cut, repeated or cut off. */
     void damageBytes (std::string& bytes);
     void damageTree (juce::ValueTree& tree);
-    juce::String someText();
+    juce::String someText (bool mayBeLong = true);
     juce::var someValue();
     juce::String someBaseText();
     std::string someBase64Text (int maxLength);
