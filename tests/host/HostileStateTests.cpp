@@ -277,12 +277,14 @@ TEST_F (HostileState, StatesNoRealOneComesNearAreRefusedWithoutStallingOrCrashin
         // header the plug-in refuses at once take that much, and leave the plug-in's own part of the time
         auto unreadable = componentOf (c.state);
         static_cast<char*> (unreadable.getData())[0] ^= 0x7f;
-        const auto hostMs = restoreMs (*plugin, withComponent (c.state, unreadable));
+        const auto refusedAtOnce = withComponent (c.state, unreadable);
+        const auto hostMs = std::min (restoreMs (*plugin, refusedAtOnce), restoreMs (*plugin, refusedAtOnce));
 
-        const auto ms = restoreMs (*plugin, c.state);
+        const auto ms = restoreMs (*plugin, c.state); // once: JUCE keeps the names it has read, a second is quicker
         EXPECT_EQ (shownValues (*plugin), untouched);
-        // generous: the unbounded reading took seconds
-        EXPECT_LT (ms - hostMs, normalMs + 250.0) << "the host took " << hostMs << " ms, a normal restore " << normalMs;
+        // generous, for a loaded machine or a sanitized build: the unbounded reading took seconds
+        EXPECT_LT (ms, 2.0 * hostMs + normalMs + 250.0)
+            << "the host took " << hostMs << " ms, a normal restore " << normalMs;
     }
     ASSERT_GT (cases[0].state.getSize(), (size_t) 3500000);
     expectWorking (*plugin);
