@@ -238,6 +238,20 @@ TEST_F (DialogContents, LaunchersDoNothingWithoutAWindowOrAContent)
     EXPECT_EQ (editor.openDialogCount, 0);
 }
 
+TEST_F (DialogContents, AResultArrivingAfterTheWindowIsGoneIsDropped)
+{
+    auto editor = std::make_unique<lumo::test::StandInEditor>();
+    auto host = makeDialogHost (std::make_unique<ReturnShyContent> (480, 180));
+    int calls = 0;
+    const auto result = makeHostResultFunction (*editor, *host, [&calls] (int) { ++calls; });
+
+    editor.reset();
+    result (1);
+
+    EXPECT_EQ (calls, 0);
+    EXPECT_TRUE (host->claimResult()); // nothing was delivered, so nothing was claimed
+}
+
 TEST_F (DialogContents, ConfirmDialogIsPresentedCentredInTheContentsLook)
 {
     lumo::test::StandInEditor editor;
