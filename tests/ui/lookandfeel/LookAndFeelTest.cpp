@@ -1,3 +1,4 @@
+#include "ui/lookandfeel/VerticalSliderLookAndFeel.h"
 #include "ui/lookandfeel/ZolDialogLookAndFeel.h"
 #include "ui/lookandfeel/ZolTarrowLookAndFeel.h"
 #include "ui/lookandfeel/ZolvexHitboxLNF.h"
@@ -231,4 +232,19 @@ TEST_F (LookAndFeels, DialogFieldWithoutFocusHasNoOutline)
 
     EXPECT_EQ (image.getPixelAt (60, 1), juce::Colour (0xff2d2d2d)); // the edge keeps the fill colour
     EXPECT_EQ (image.getPixelAt (1, 1).getAlpha(), 0);               // rounded corner
+}
+
+TEST_F (LookAndFeels, VerticalSliderThumbIsCentredOnThePosition)
+{
+    VerticalSliderLookAndFeel vertical (solidThumb(), 0.5f);
+
+    for (const auto position : { 12.0f, 100.0f, 181.0f })
+    {
+        SCOPED_TRACE (testing::Message() << "position " << position);
+        const auto drawn = opaqueBounds (drawLinear (vertical, { 5, 10, 50, 171 }, position));
+        EXPECT_EQ (drawn, juce::Rectangle<int> (10, juce::roundToInt (position) - 12, 40, 24));
+    }
+
+    VerticalSliderLookAndFeel withoutImage ({}, 0.5f);
+    EXPECT_TRUE (opaqueBounds (drawLinear (withoutImage, { 5, 10, 50, 171 }, 100.0f)).isEmpty());
 }
