@@ -1,5 +1,7 @@
 #include "editor/LUMOAudioProcessorEditor.h"
 
+#include "ui/dialogs/EmbeddedDialogHost.h"
+
 LUMOAudioProcessorEditor::~LUMOAudioProcessorEditor()
 {
     // Order matters: first nothing may react any more, then nothing may still point at the parameters, and only then
@@ -17,6 +19,10 @@ LUMOAudioProcessorEditor::~LUMOAudioProcessorEditor()
     for (auto& host : dialogHosts)
     {
         host->setLookAndFeel (nullptr);
+
+        if (auto* embedded = dynamic_cast<ZolDialog::EmbeddedDialogHost*> (host.get()))
+            embedded->setResultCallback ({}); // no answer may arrive while the window goes
+
         removeChildComponent (host.get());
     }
 

@@ -8,6 +8,7 @@
 #include "ui/controls/InteractiveSlider.h"
 #include "ui/controls/ScHpfControl.h"
 #include "ui/controls/StyledButton.h"
+#include "ui/dialogs/DialogPresenter.h"
 #include "ui/lookandfeel/TransparentCalloutLaf.h"
 #include "ui/lookandfeel/VerticalSliderLookAndFeel.h"
 #include "ui/lookandfeel/ZolTarrowLookAndFeel.h"
@@ -45,7 +46,8 @@ class LUMOAudioProcessorEditor : public juce::AudioProcessorEditor,
                                  public juce::AudioProcessorValueTreeState::Listener,
                                  public juce::AsyncUpdater,
                                  public juce::ComponentListener,
-                                 public juce::Timer
+                                 public juce::Timer,
+                                 public ZolDialog::DialogPresenter
 {
 public:
     explicit LUMOAudioProcessorEditor (LUMOAudioProcessor& processor);
@@ -64,12 +66,10 @@ public:
     void timerCallback() override;
 
     //==============================================================================
-    /** Takes ownership of an embedded dialog host and shows it over the whole window; returns it, or nullptr when
-        given nothing. */
-    juce::Component* presentDialogHost (std::unique_ptr<juce::Component> host);
-
-    /** Removes a host this editor presented; anything else is ignored, so a late or repeated dismissal is harmless. */
-    void dismissDialogHost (juce::Component* host);
+    // The embedded dialogs are shown inside this window.
+    juce::Component& getPresenterComponent() noexcept override { return *this; }
+    juce::Component* presentDialogHost (std::unique_ptr<juce::Component> host) override;
+    void dismissDialogHost (juce::Component* host) override;
 
 private:
     friend class ZolDialog::InfoKeyListener;
