@@ -75,7 +75,7 @@ juce::Colour ScHpfControl::targetColour() const
 
 juce::String ScHpfControl::textForFrequency (float hz)
 {
-    if (! (hz >= offBelowHz))
+    if (hz < offBelowHz)
         return "SC HPF: OFF";
 
     return "SC HPF: " + juce::String (juce::roundToInt (hz)) + "hz";
