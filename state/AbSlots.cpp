@@ -306,6 +306,13 @@ void AbSlots::replaceLiveTree (juce::ValueTree tree, bool liveIsA)
     state.replaceState (tree);
 }
 
+void AbSlots::markLiveSlot (bool liveIsA)
+{
+    auto tree = state.copyState(); // flushed: replacing the tree with it changes no parameter
+    tree.setProperty (isStateAProperty, liveIsA, nullptr);
+    state.replaceState (tree);
+}
+
 void AbSlots::snapEngineToParameters() const
 {
     if (snapEngine != nullptr)

@@ -141,8 +141,9 @@ void SavedState::restoreFrom (const juce::XmlElement& saved)
             bypass->setValueNotifyingHost (target);
     }
 
+    // the host's thread must not write the live tree itself: the tree's flush timer writes it on the message thread
     if (! tree.isValid())
-        state.state.setProperty ("isStateA", liveIsA, nullptr);
+        slots.markLiveSlot (liveIsA);
 }
 
 void SavedState::restoreSlotBlob (int slot, const juce::String& text)

@@ -246,6 +246,25 @@ TEST_F (SavedStateRestore, AMissingSlotChildKeepsTheSlotAndAForeignTreeEmptiesIt
     EXPECT_FLOAT_EQ (realValue (processor, ParamIds::threshold), -30.0f);
 }
 
+TEST_F (SavedStateRestore, AnEmptyLiveSlotKeepsEveryLiveValueAndStillMarksTheLiveSlot)
+{
+    set (ParamIds::threshold, -30.0f);
+    set (ParamIds::mix, 0.5f);
+    HostNotifications host;
+    processor.addListener (&host);
+
+    auto state = stateWith (slotText ({ { ParamIds::threshold, -10.0 } }), "0.");
+    state->setAttribute ("isStateA", "0");
+    restoreXml (processor, *state);
+    processor.removeListener (&host);
+
+    EXPECT_FLOAT_EQ (realValue (processor, ParamIds::threshold), -30.0f);
+    EXPECT_FLOAT_EQ (realValue (processor, ParamIds::mix), 0.5f);
+    EXPECT_TRUE (host.changes.empty()) << "no parameter may change when the live slot is empty";
+    EXPECT_FALSE (processor.isStateA.load());
+    EXPECT_FALSE ((bool) processor.apvts.state.getProperty ("isStateA", true));
+}
+
 TEST_F (SavedStateRestore, TheBypassComesOnlyFromTheGlobalFlag)
 {
     HostNotifications host;
