@@ -3,6 +3,7 @@
 
 #include "tests/support/Snapshots.h"
 #include "tests/ui/meters/FakeMeterReadings.h"
+#include "ui/EmbeddedImages.h"
 #include "ui/Palette.h"
 
 #include <gtest/gtest.h>
@@ -309,4 +310,26 @@ TEST_F (LedMeters, SnapshotsAtSeveralLevels)
     }
 
     EXPECT_TRUE (lumo::test::saveSnapshot (image, "meters-level-and-reduction"));
+}
+
+TEST_F (LedMeters, SnapshotInTheirPlacesOnTheWindowBackground)
+{
+    const auto background = loadEmbeddedImage ("LUMO_BG_png");
+    ASSERT_TRUE (background.isValid());
+
+    // The right end of the window, where the meters sit: gain reduction at x 648, level at x 728, both 48 x 272.
+    juce::Image image (juce::Image::ARGB, 832, 480, true);
+    juce::Graphics g (image);
+    g.drawImageTransformed (background, juce::AffineTransform::scale (0.5f));
+
+    GRLedBar reduction (readings);
+    VULedBar level (readings);
+    reduction.setSize (48, 272);
+    level.setSize (48, 272);
+    settleReduction (reduction, -7.0f, -5.5f);
+    settleLevel (level, -9.0f, -11.0f);
+    g.drawImageAt (reduction.createComponentSnapshot (reduction.getLocalBounds()), 648, 128);
+    g.drawImageAt (level.createComponentSnapshot (level.getLocalBounds()), 728, 128);
+
+    EXPECT_TRUE (lumo::test::saveSnapshot (image.getClippedImage ({ 416, 64, 416, 416 }), "meters-on-window"));
 }

@@ -1,6 +1,8 @@
 #include "ui/panels/PanelPainter.h"
 
 #include "tests/support/Snapshots.h"
+#include "ui/EmbeddedImages.h"
+#include "ui/Palette.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +26,6 @@ bool sameImages (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
-/** The dark, blue-grey ground the panels sit on in the window, for snapshots that people judge. */
-void paintWindowGround (juce::Graphics& g, juce::Rectangle<int> area)
-{
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2b3138),
-                                             area.getTopLeft().toFloat(),
-                                             juce::Colour (0xff14171b),
-                                             area.getBottomRight().toFloat(),
-                                             false));
-    g.fillRect (area);
-}
 } // namespace
 
 TEST (PanelPainter, StylesHoldTheirColours)
@@ -94,21 +86,24 @@ TEST (PanelPainter, CornerRadiusZeroFillsTheCornersWithGlossAndShade)
     EXPECT_GT (top.getBrightness(), bottom.getBrightness());
 }
 
-TEST (PanelPainter, SnapshotsOnTheWindowGround)
+TEST (PanelPainter, SnapshotsOnTheWindowBackground)
 {
-    juce::Image image (juce::Image::ARGB, 560, 360, true);
+    const auto background = loadEmbeddedImage ("LUMO_BG_png");
+    ASSERT_TRUE (background.isValid());
+
+    juce::Image image (juce::Image::ARGB, 832, 480, true);
     {
         juce::Graphics g (image);
-        paintWindowGround (g, image.getBounds());
+        g.drawImageTransformed (background, juce::AffineTransform::scale (0.5f));
 
-        auto info = defaultPanelStyle();
+        auto info = defaultPanelStyle(); // where the info panel opens
         info.cornerRadius = 12.0f;
-        drawPanel (g, { 24.0f, 24.0f, 240.0f, 300.0f }, info);
+        drawPanel (g, { 584.0f, 72.0f, 240.0f, 360.0f }, info);
 
-        auto list = tintedPanelStyle (juce::Colour (0xff4c4c4c));
+        auto list = tintedPanelStyle (Palette::midGrey); // a preset list dropped from the top bar
         list.cornerRadius = 12.0f;
-        drawPanel (g, { 296.0f, 24.0f, 240.0f, 300.0f }, list);
+        drawPanel (g, { 206.0f, 56.0f, 300.0f, 260.0f }, list);
     }
 
-    EXPECT_TRUE (lumo::test::saveSnapshot (image, "panels-default-and-tinted"));
+    EXPECT_TRUE (lumo::test::saveSnapshot (image, "panels-on-window"));
 }
