@@ -114,10 +114,13 @@ void LUMOAudioProcessorEditor::showPresetCallout()
 
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), bounds.withHeight (1), this);
 
+    // The arrow goes before the look-and-feel changes the border: the box re-places itself below its target when its
+    // border changes, and the fade-in below would otherwise end by moving it back there.
+    box.setArrowSize (0.0f);
+
     if (calloutLookAndFeel != nullptr)
         box.setLookAndFeel (calloutLookAndFeel.get());
 
-    box.setArrowSize (0.0f);
     box.addComponentListener (this);
     box.setBounds (bounds);
     contentInBox->setAnchor (bounds.getPosition(), juce::jmax (1, w));
