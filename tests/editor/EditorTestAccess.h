@@ -106,6 +106,7 @@ struct EditorTestAccess
     static void refreshZOrder (Editor& e) { e.refreshZOrder(); }
     static void setCurrentDialog (Editor& e, juce::Component* dialog) { e.currentDialog = dialog; }
     static juce::CallOutBox* stateMenu (Editor& e) { return e.stateMenuCallout.getComponent(); }
+    static juce::CallOutBox* presetCallout (Editor& e) { return e.presetCallout.getComponent(); }
     static bool isSlotSwitchGuardActive (Editor& e) { return e.slotSwitchGuardMs.isActive(); }
     static juce::String slotNameCopy (Editor& e, int slot) { return e.slotNameCopy[(size_t) slot]; }
     static void setDeveloperPanelVisible (Editor& e, bool visible) { e.developerPanel.setVisible (visible); }

@@ -3,6 +3,7 @@
 #include "tests/editor/EditorWindowFixture.h"
 #include "tests/editor/FlowTestHelpers.h"
 
+#include "ui/dialogs/DialogLaunchers.h"
 #include "ui/dialogs/ZolStateMenu.h"
 
 namespace
@@ -101,6 +102,36 @@ TEST_F (FlowsTeardown, ClosingWithPanelsFlashesAndDelayedStepsInFlight)
 
         closeEditor();
         pumpMessages (300); // everything the closed window left posted runs now, and must find nothing
+    }
+}
+
+TEST_F (FlowsTeardown, ClosingWithThePresetListADialogAndAStateMenuAboutTheWindow)
+{
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        openEditor();
+        ASSERT_NE (openStateMenu (*editor, round % 2), nullptr);
+        const SafeBox menu (EditorTestAccess::stateMenu (*editor));
+        SafeBox callout;
+
+        if (round < 2) // the preset list takes over from the state menu, which fades out meanwhile
+        {
+            driver.pressKey (*editor, letterKey ('p'));
+            ASSERT_TRUE (pumpUntil ([this] { return EditorTestAccess::presetCallout (*editor) != nullptr; }));
+            callout = EditorTestAccess::presetCallout (*editor);
+        }
+
+        if (round > 0) // a dialog over all of it: the list closes at once, a state menu fades out
+        {
+            ZolDialog::showConfirmDialog (editor.get(), "DELETE PRESET", "Delete it?", "OK", "CANCEL", [] (int) {});
+            EXPECT_EQ (EditorTestAccess::presetCallout (*editor), nullptr);
+            EXPECT_EQ (EditorTestAccess::stateMenu (*editor), nullptr);
+        }
+
+        closeEditor();
+        EXPECT_TRUE (pumpUntil ([&] { return menu == nullptr && callout == nullptr; }));
+        pumpMessages (300);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "tests/editor/FlowTestHelpers.h"
 
 #include "engine/ParameterIds.h"
+#include "ui/dialogs/DialogLaunchers.h"
 
 namespace
 {
@@ -100,10 +101,11 @@ TEST_F (KeyCommands, EachShortcutRunsItsCommand)
     EXPECT_TRUE (press (letterKey ('G')));
     EXPECT_FALSE (part ("developerPanel").isVisible());
 
+    const auto presetBefore = processor.getSlotPresetName (0);
     EXPECT_TRUE (press (shiftCursor (juce::KeyPress::rightKey)));
-    EXPECT_TRUE (flashedOver ("nextPresetButton"));
+    EXPECT_NE (processor.getSlotPresetName (0), presetBefore) << "the next preset loads";
     EXPECT_TRUE (press (shiftCursor (juce::KeyPress::leftKey)));
-    EXPECT_TRUE (flashedOver ("previousPresetButton"));
+    EXPECT_EQ (processor.getSlotPresetName (0), presetBefore) << "and the previous one again";
     EXPECT_TRUE (press (letterKey ('p')));
 }
 
@@ -205,6 +207,51 @@ TEST_F (KeyCommands, LettersTypedIntoATextFieldRunNoCommand)
     EXPECT_FALSE (press (letterKey ('a')));
     EXPECT_TRUE (snapshot() == before);
     editor->removeChildComponent (&readOnlyField);
+}
+
+TEST_F (KeyCommands, LettersTypedIntoThePresetNameDialogRunNoCommand)
+{
+    openEditor();
+    set (ParamIds::threshold, -30.0f);
+    const auto before = snapshot();
+
+    juce::String typed;
+    ZolDialog::showPresetNameDialog (
+        editor.get(), "SAVE PRESET", "Name", {}, [&typed] (int, const juce::String& text) { typed = text; });
+    auto* field = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_TRUE (pumpUntil ([&] {
+        field = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+        return field != nullptr;
+    }));
+
+    driver.type (*editor, "Big Drums");
+    EXPECT_EQ (field->getText(), "Big Drums");
+    EXPECT_TRUE (snapshot() == before);
+
+    press ({ juce::KeyPress::returnKey, 0, 0 });
+    settle();
+    EXPECT_EQ (typed, "Big Drums");
+}
+
+TEST_F (KeyCommands, POpensAndClosesThePresetListAndTakesOverFromTheStateMenu)
+{
+    openEditor();
+    const auto calloutShows = [this] {
+        auto* box = EditorTestAccess::presetCallout (*editor);
+        return box != nullptr && box->isShowing();
+    };
+
+    EXPECT_TRUE (press (letterKey ('p')));
+    EXPECT_TRUE (pumpUntil (calloutShows));
+    EXPECT_TRUE (press (letterKey ('P')));
+    EXPECT_TRUE (pumpUntil ([this] { return EditorTestAccess::presetCallout (*editor) == nullptr; }));
+
+    settle(); // past the guard that keeps a closing click from reopening the list
+    driver.rightClick (button ("slotAButton"));
+    ASSERT_TRUE (pumpUntil ([this] { return EditorTestAccess::stateMenu (*editor) != nullptr; }));
+    EXPECT_TRUE (press (letterKey ('p'))); // the keys reach the window through the open menu
+    EXPECT_EQ (EditorTestAccess::stateMenu (*editor), nullptr) << "the state menu gives way";
+    EXPECT_TRUE (pumpUntil (calloutShows));
 }
 
 TEST_F (KeyCommands, DInAMonoLayoutIsTakenButDoesNothing)
