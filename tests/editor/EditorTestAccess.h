@@ -106,6 +106,9 @@ struct EditorTestAccess
     static void setCurrentDialog (Editor& e, juce::Component* dialog) { e.currentDialog = dialog; }
     static void setDeveloperPanelVisible (Editor& e, bool visible) { e.developerPanel.setVisible (visible); }
 
+    // The preset flows' delete, which the callout does not offer while a factory preset is live.
+    static void deleteCurrentPreset (Editor& e) { e.deleteCurrentPreset(); }
+
     // The side-chain control's four bindings, as the control itself calls them.
     static float scHpfGetValue (Editor& e) { return e.scHpfGetValue(); }
     static void scHpfSetValue (Editor& e, float hertz) { e.scHpfSetValue (hertz); }
