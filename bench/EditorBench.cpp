@@ -76,28 +76,34 @@ std::unique_ptr<juce::AudioProcessorEditor> openOnScreen (LUMOAudioProcessor& pr
     return editor;
 }
 
-/** From createEditor to the window's first frame painted and handed to the X server. The first iteration pays for
-    the typefaces and images, which every later window of the process shares. */
+/** Opens a window and paints its first frame; returns how long that took, in milliseconds. */
+double openAndPaintFirstFrame (LUMOAudioProcessor& processor)
+{
+    const auto start = std::chrono::steady_clock::now();
+    auto editor = openOnScreen (processor);
+
+    if (auto* peer = editor->getPeer())
+        peer->performAnyPendingRepaintsNow();
+
+    const auto elapsed = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+    editor.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    return elapsed;
+}
+
+/** From createEditor to the window's first frame painted and handed to the X server. The first window of the process
+    pays for the typefaces, the images and the connection to the X server, which every later window shares: it is
+    reported on its own (first_window_ms) when this benchmark runs first in the process, and the iterations time the
+    windows after it. */
 void BM_CreateEditorToFirstFrame (benchmark::State& state)
 {
     const Screen screen;
     LUMOAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
+    state.counters["first_window_ms"] = openAndPaintFirstFrame (processor);
 
     for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        auto editor = openOnScreen (processor);
-
-        if (auto* peer = editor->getPeer())
-            peer->performAnyPendingRepaintsNow();
-
-        const auto elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime (elapsed);
-
-        editor.reset();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    }
+        state.SetIterationTime (openAndPaintFirstFrame (processor) / 1000.0);
 }
 BENCHMARK (BM_CreateEditorToFirstFrame)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (20);
 

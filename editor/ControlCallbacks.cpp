@@ -33,6 +33,12 @@ void LUMOAudioProcessorEditor::prepareValueLabelEditor (juce::Label& label)
     // The value the user is about to type stays on show for a while after the edit.
     label.getProperties().set ("holdOverrideMs", 2500);
 
+    // While the field is open the slider must leave the label alone: its value display and every value change
+    // (automation included) write the label's text, and a label that gets a text closes its field and drops what was
+    // typed. The commit attaches the label again. The label shows at full opacity, wherever its fade stood.
+    sliderShowingIn (label).attachValueLabel (nullptr);
+    label.setAlpha (1.0f);
+
     auto* editor = label.getCurrentTextEditor();
 
     if (editor == nullptr)
@@ -68,8 +74,14 @@ void LUMOAudioProcessorEditor::prepareValueLabelEditor (juce::Label& label)
     editor->setIndents (0, juce::jmax (0, topIndent));
 }
 
+InteractiveSlider& LUMOAudioProcessorEditor::sliderShowingIn (juce::Label& label)
+{
+    return &label == &driveLabel ? driveSlider : detailSlider;
+}
+
 void LUMOAudioProcessorEditor::commitDetailText()
 {
+    detailSlider.attachValueLabel (&detailLabel);
     const auto text = detailLabel.getText().trim();
     const auto current = detailSlider.getValue();
     const auto typed = parseDetailText (text, current);
@@ -82,6 +94,7 @@ void LUMOAudioProcessorEditor::commitDetailText()
 
 void LUMOAudioProcessorEditor::commitDriveText()
 {
+    driveSlider.attachValueLabel (&driveLabel);
     const auto text = driveLabel.getText().trim();
     const auto current = driveSlider.getValue();
     const auto typed = parseDriveText (text, current);

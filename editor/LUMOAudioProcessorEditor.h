@@ -93,6 +93,7 @@ private:
     double parseDetailText (const juce::String& text, double fallback);
     double parseDriveText (const juce::String& text, double fallback);
     void prepareValueLabelEditor (juce::Label& label);
+    InteractiveSlider& sliderShowingIn (juce::Label& label);
     void commitDetailText();
     void commitDriveText();
     void slotMenuA (const juce::MouseEvent& event);
