@@ -191,6 +191,34 @@ TEST_F (EditorPresetCallout, DeleteIsOfferedOnlyForAUserPreset)
     EXPECT_NE (confirmation(), nullptr);
 }
 
+TEST_F (EditorPresetCallout, ANameTheListDoesNotKnowShowsAsTheDefaultOrTheFirstPreset)
+{
+    struct Case
+    {
+        const char* slotName;
+        juce::StringArray factoryKept;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "", { "Default", "Smooth" }, " Default " },
+        { "User/Nowhere", { "Default", "Smooth" }, " Default " },
+        { "User/Nowhere", { "Smooth", "Sticky" }, " Smooth " }, // no default: the first listed preset
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.slotName) + " / " + c.factoryKept.joinIntoString (","));
+        keepFactoryPresets (c.factoryKept);
+        processor.setSlotPresetName (0, c.slotName);
+        openEditor();
+
+        EXPECT_EQ (displayText(), c.shown);
+        const auto rows = describeRows (openCallout());
+        EXPECT_TRUE (rows.contains (juce::String (c.shown).trim() + " *")) << rows.joinIntoString (", ");
+        EXPECT_EQ (processor.getSlotPresetName (0), c.slotName); // only the window's copy changes
+        closeEditor();
+    }
+}
+
 TEST_F (EditorPresetCallout, ClosingTheWindowMidFlowLeavesNothingBehind)
 {
     writePreset ("User/Vox.zol", { { "threshold", -24.0f } });

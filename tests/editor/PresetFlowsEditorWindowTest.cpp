@@ -156,6 +156,8 @@ TEST_F (EditorPresetFlows, StepsFollowTheListAndWrapAround)
     {
         SCOPED_TRACE (step.shown);
         step.action();
+        EXPECT_TRUE (overlay ("presetFlashOverlay").isVisible()); // every load flashes, each from nothing
+        EXPECT_EQ (overlay ("presetFlashOverlay").getAlpha(), 0.0f);
         settle (50);
         EXPECT_EQ (displayText(), step.shown);
         EXPECT_EQ (liveSlotName(), step.reference);
