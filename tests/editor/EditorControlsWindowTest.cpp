@@ -7,7 +7,7 @@
 namespace
 {
 using lumo::test::EditorOnScreen;
-using lumo::test::pumpUntil;
+using lumo::test::waitUntil;
 
 TEST_F (EditorOnScreen, TheTypeSwitchStepsThroughTheFourTypesAndBack)
 {
@@ -69,12 +69,12 @@ TEST_F (EditorOnScreen, ValuesTypedIntoTheLabelsSetTheirSliders)
         SCOPED_TRACE (c.typed);
         auto& field = label (c.label);
         driver.doubleClick (field);
-        ASSERT_TRUE (pumpUntil ([&] { return field.getCurrentTextEditor() != nullptr; }));
+        ASSERT_TRUE (waitUntil ([&] { return field.getCurrentTextEditor() != nullptr; }));
         EXPECT_TRUE (field.getCurrentTextEditor()->getText().isEmpty()); // an empty field for the new value
 
         driver.type (*editor, c.typed);
         driver.pressKey (*editor, juce::KeyPress (juce::KeyPress::returnKey));
-        ASSERT_TRUE (pumpUntil ([&] { return field.getCurrentTextEditor() == nullptr; }));
+        ASSERT_TRUE (waitUntil ([&] { return field.getCurrentTextEditor() == nullptr; }));
 
         auto& target = slider (c.slider);
         EXPECT_NEAR (target.valueToProportionOfLength (target.getValue()), c.proportion, 1.0e-9);
@@ -93,9 +93,9 @@ TEST_F (EditorOnScreen, AValueBeingTypedSurvivesTheValueDisplayAndAutomation)
 
     // A drag starts the slider's value display in the label; the user double-clicks the label while it shows.
     driver.drag (detail, { 17, 150 }, { 17, 120 }, 3);
-    ASSERT_TRUE (pumpUntil ([&] { return detail.getValueAlpha() > 0.99f; }));
+    ASSERT_TRUE (waitUntil ([&] { return detail.getValueAlpha() > 0.99f; }));
     driver.doubleClick (field);
-    ASSERT_TRUE (pumpUntil ([&] { return field.getCurrentTextEditor() != nullptr; }));
+    ASSERT_TRUE (waitUntil ([&] { return field.getCurrentTextEditor() != nullptr; }));
     driver.type (*editor, "3");
 
     // The display moves on and the host automates Detail meanwhile: the field stays open with what was typed.
@@ -106,10 +106,10 @@ TEST_F (EditorOnScreen, AValueBeingTypedSurvivesTheValueDisplayAndAutomation)
     EXPECT_FLOAT_EQ (field.getAlpha(), 1.0f);
 
     driver.pressKey (*editor, juce::KeyPress (juce::KeyPress::returnKey));
-    ASSERT_TRUE (pumpUntil ([&] { return field.getCurrentTextEditor() == nullptr; }));
+    ASSERT_TRUE (waitUntil ([&] { return field.getCurrentTextEditor() == nullptr; }));
     EXPECT_DOUBLE_EQ (detail.getValue(), 5.0);
     EXPECT_NE (detail.getDisplayPhase(), 0);
-    EXPECT_TRUE (pumpUntil ([&] { return field.getText() == "3.00 dB"; }));
+    EXPECT_TRUE (waitUntil ([&] { return field.getText() == "3.00 dB"; }));
 }
 
 TEST_F (EditorOnScreen, EscapeInALabelKeepsTheValueAndShowsIt)
@@ -119,13 +119,13 @@ TEST_F (EditorOnScreen, EscapeInALabelKeepsTheValueAndShowsIt)
     auto& field = label ("detailLabel");
 
     driver.doubleClick (field);
-    ASSERT_TRUE (pumpUntil ([&] { return field.getCurrentTextEditor() != nullptr; }));
+    ASSERT_TRUE (waitUntil ([&] { return field.getCurrentTextEditor() != nullptr; }));
     driver.type (*editor, "4");
     driver.pressKey (*editor, juce::KeyPress (juce::KeyPress::escapeKey));
-    ASSERT_TRUE (pumpUntil ([&] { return field.getCurrentTextEditor() == nullptr; }));
+    ASSERT_TRUE (waitUntil ([&] { return field.getCurrentTextEditor() == nullptr; }));
 
     EXPECT_DOUBLE_EQ (slider ("detailSlider").getValue(), 2.0);
     EXPECT_NE (slider ("detailSlider").getDisplayPhase(), 0);
-    EXPECT_TRUE (pumpUntil ([&] { return field.getText() == "detail"; }, 5000)); // the name comes back
+    EXPECT_TRUE (waitUntil ([&] { return field.getText() == "detail"; }, 5000)); // the name comes back
 }
 } // namespace

@@ -8,7 +8,7 @@
 namespace
 {
 using lumo::test::EditorOnScreen;
-using lumo::test::pumpUntil;
+using lumo::test::waitUntil;
 
 struct FocusWithInfoPanel : EditorOnScreen
 {
@@ -33,9 +33,9 @@ TEST_F (FocusWithInfoPanel, AValueBeingTypedKeepsTheFocusWhileAutomationPlays)
 {
     auto& detail = label ("detailLabel");
     driver.doubleClick (detail);
-    ASSERT_TRUE (pumpUntil ([&] { return detail.getCurrentTextEditor() != nullptr; }));
+    ASSERT_TRUE (waitUntil ([&] { return detail.getCurrentTextEditor() != nullptr; }));
     auto* field = detail.getCurrentTextEditor();
-    ASSERT_TRUE (pumpUntil ([&] { return field->hasKeyboardFocus (true); }));
+    ASSERT_TRUE (waitUntil ([&] { return field->hasKeyboardFocus (true); }));
 
     automate();
 
@@ -66,7 +66,7 @@ TEST_F (FocusWithInfoPanel, AFieldInsideAnOpenDialogKeepsTheFocus)
     EditorTestAccess::setCurrentDialog (*editor, &dialog);
     EditorTestAccess::refreshZOrder (*editor);
     dialog.field.grabKeyboardFocus();
-    ASSERT_TRUE (pumpUntil ([&] { return dialog.field.hasKeyboardFocus (false); }));
+    ASSERT_TRUE (waitUntil ([&] { return dialog.field.hasKeyboardFocus (false); }));
 
     automate();
 
@@ -85,7 +85,7 @@ TEST_F (FocusWithInfoPanel, AnotherWindowKeepsTheFocus)
     elsewhere.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     elsewhere.setVisible (true);
     elsewhere.grabKeyboardFocus();
-    ASSERT_TRUE (pumpUntil ([&] { return elsewhere.hasKeyboardFocus (false); }));
+    ASSERT_TRUE (waitUntil ([&] { return elsewhere.hasKeyboardFocus (false); }));
 
     automate();
 
@@ -96,7 +96,7 @@ TEST_F (FocusWithInfoPanel, AnotherWindowKeepsTheFocus)
 TEST_F (FocusWithInfoPanel, FocusElsewhereInTheWindowStillMovesIntoTheOpenPanel)
 {
     editor->grabKeyboardFocus();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->hasKeyboardFocus (false); }));
+    ASSERT_TRUE (waitUntil ([&] { return editor->hasKeyboardFocus (false); }));
 
     automate();
 

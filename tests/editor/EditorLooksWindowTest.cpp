@@ -11,7 +11,7 @@ namespace
 using lumo::test::AudioPump;
 using lumo::test::coloursMatch;
 using lumo::test::EditorOnScreen;
-using lumo::test::pumpUntil;
+using lumo::test::waitUntil;
 
 // A spot of plain background with no control on it, below the knobs.
 const juce::Point<int> backgroundSpot { 420, 450 };
@@ -61,7 +61,7 @@ TEST_F (EditorOnScreen, Bypassed)
     const auto topBarBefore = render().getPixelAt (214, 32);
 
     set (ParamIds::bypassOn, 1.0f);
-    ASSERT_TRUE (pumpUntil ([&] { return part ("bypassOverlay").getAlpha() >= 0.799f; }));
+    ASSERT_TRUE (waitUntil ([&] { return part ("bypassOverlay").getAlpha() >= 0.799f; }));
     saveScreenshot ("editor-bypassed");
     const auto shot = render();
 
@@ -114,7 +114,7 @@ TEST_P (CompressorTypes, ShowTheirBackground)
         "LUMO_BG_png", "LUMO_BG_SKYBLUE_png", "LUMO_BG_BLUE_png", "LUMO_BG_PURPLE_png"
     };
     const auto nextArtwork = loadEmbeddedImage (artworks[next]);
-    EXPECT_TRUE (pumpUntil ([&] {
+    EXPECT_TRUE (waitUntil ([&] {
         return coloursMatch (
             render().getPixelAt (backgroundSpot.x, backgroundSpot.y), artworkAt (nextArtwork, backgroundSpot), 3);
     }));
@@ -135,7 +135,7 @@ TEST_F (EditorOnScreen, AutomaticRelease)
     const auto uncovered = render().getPixelAt (knobCentre.x, knobCentre.y);
 
     driver.click (button ("releaseModeButton"));
-    ASSERT_TRUE (pumpUntil ([&] { return part ("releaseCover").getAlpha() >= 0.399f; }));
+    ASSERT_TRUE (waitUntil ([&] { return part ("releaseCover").getAlpha() >= 0.399f; }));
     lumo::test::pumpMessages (300); // the switch's own colour fade
     saveScreenshot ("editor-auto-release");
     const auto shot = render();

@@ -8,7 +8,7 @@
 namespace
 {
 using lumo::test::EditorOnScreen;
-using lumo::test::pumpUntil;
+using lumo::test::waitUntil;
 
 struct CaptionCase
 {
@@ -44,7 +44,7 @@ TEST_F (EditorOnScreen, CaptionsFollowAutomationFromAnotherThread)
     {
         SCOPED_TRACE (testing::Message() << c.id << " = " << c.value);
         setFromAnotherThread (c.id, c.value);
-        EXPECT_TRUE (pumpUntil ([&] { return button (c.part).getButtonText() == c.caption; }))
+        EXPECT_TRUE (waitUntil ([&] { return button (c.part).getButtonText() == c.caption; }))
             << "shows " << button (c.part).getButtonText();
     }
 
@@ -53,9 +53,9 @@ TEST_F (EditorOnScreen, CaptionsFollowAutomationFromAnotherThread)
     EXPECT_EQ ((int) button ("safeButton").getProperties()["modeIndex"], 2);
 
     setFromAnotherThread (ParamIds::trafoOn, 0.0f);
-    EXPECT_TRUE (pumpUntil ([&] { return ! button ("trafoButton").getToggleState(); }));
+    EXPECT_TRUE (waitUntil ([&] { return ! button ("trafoButton").getToggleState(); }));
     setFromAnotherThread (ParamIds::dualMono, 1.0f);
-    EXPECT_TRUE (pumpUntil ([&] { return button ("dualMonoButton").getToggleState(); }));
+    EXPECT_TRUE (waitUntil ([&] { return button ("dualMonoButton").getToggleState(); }));
 }
 
 TEST_F (EditorOnScreen, KnobsFollowAutomationFromAnotherThread)
@@ -65,15 +65,15 @@ TEST_F (EditorOnScreen, KnobsFollowAutomationFromAnotherThread)
     setFromAnotherThread (ParamIds::threshold, -32.5f);
     setFromAnotherThread (ParamIds::outputLpf, 8000.0f);
     setFromAnotherThread (ParamIds::detail, 5.0f);
-    EXPECT_TRUE (pumpUntil ([&] { return slider ("thresholdKnob").getValue() == -32.5; }));
-    EXPECT_TRUE (pumpUntil ([&] { return slider ("lpfKnob").getValue() == 8000.0; }));
+    EXPECT_TRUE (waitUntil ([&] { return slider ("thresholdKnob").getValue() == -32.5; }));
+    EXPECT_TRUE (waitUntil ([&] { return slider ("lpfKnob").getValue() == 8000.0; }));
     EXPECT_EQ (slider ("thresholdKnob").getTextFromValue (slider ("thresholdKnob").getValue()), "-32.5 dB");
     EXPECT_EQ (slider ("lpfKnob").getTextFromValue (slider ("lpfKnob").getValue()), "8000");
-    EXPECT_TRUE (pumpUntil ([&] { return slider ("detailSlider").getValue() == 5.0; }));
+    EXPECT_TRUE (waitUntil ([&] { return slider ("detailSlider").getValue() == 5.0; }));
     EXPECT_EQ (slider ("detailSlider").getTextFromValue (5.0), "3.00 dB"); // half the travel of 0..10
 
     setFromAnotherThread (ParamIds::scHpf, 71.0f); // index 71 is 80 Hz
-    EXPECT_TRUE (pumpUntil (
+    EXPECT_TRUE (waitUntil (
         [&] { return dynamic_cast<ScHpfControl&> (part ("scHpfControl")).getShownText() == "SC HPF: 80hz"; }));
 }
 
@@ -83,11 +83,11 @@ TEST_F (EditorOnScreen, TheBypassVeilAndTheTypeBackgroundsFadeWithTheirParameter
 
     setFromAnotherThread (ParamIds::bypassOn, 1.0f);
     EXPECT_TRUE (
-        pumpUntil ([&] { return part ("bypassOverlay").isVisible() && part ("bypassOverlay").getAlpha() >= 0.79f; }));
+        waitUntil ([&] { return part ("bypassOverlay").isVisible() && part ("bypassOverlay").getAlpha() >= 0.79f; }));
     EXPECT_TRUE (button ("bypassButton").getToggleState());
 
     setFromAnotherThread (ParamIds::bypassOn, 0.0f);
-    EXPECT_TRUE (pumpUntil ([&] { return ! part ("bypassOverlay").isVisible(); }));
+    EXPECT_TRUE (waitUntil ([&] { return ! part ("bypassOverlay").isVisible(); }));
 
     const auto opacities = [this] {
         return std::array<float, 3> { EditorTestAccess::modeBackground (*editor, 0).getOpacity(),
@@ -100,11 +100,11 @@ TEST_F (EditorOnScreen, TheBypassVeilAndTheTypeBackgroundsFadeWithTheirParameter
         setFromAnotherThread (ParamIds::mode, (float) index);
         std::array<float, 3> expected { 0.0f, 0.0f, 0.0f };
         expected[(size_t) index - 1] = 1.0f;
-        EXPECT_TRUE (pumpUntil ([&] { return opacities() == expected; })) << "type " << index;
+        EXPECT_TRUE (waitUntil ([&] { return opacities() == expected; })) << "type " << index;
     }
 
     setFromAnotherThread (ParamIds::mode, 0.0f);
-    EXPECT_TRUE (pumpUntil ([&] { return opacities() == std::array<float, 3> {}; }));
+    EXPECT_TRUE (waitUntil ([&] { return opacities() == std::array<float, 3> {}; }));
 }
 
 TEST_F (EditorOnScreen, AutomaticReleaseCoversAndDisablesTheReleaseKnob)
@@ -114,7 +114,7 @@ TEST_F (EditorOnScreen, AutomaticReleaseCoversAndDisablesTheReleaseKnob)
     auto& cover = part ("releaseCover");
 
     setFromAnotherThread (ParamIds::autoRelease, 1.0f);
-    EXPECT_TRUE (pumpUntil ([&] { return cover.isVisible() && cover.getAlpha() >= 0.399f; }));
+    EXPECT_TRUE (waitUntil ([&] { return cover.isVisible() && cover.getAlpha() >= 0.399f; }));
     EXPECT_FALSE (knob.isEnabled());
 
     // The cover is the knob's circle, in front of the knob.
@@ -126,7 +126,7 @@ TEST_F (EditorOnScreen, AutomaticReleaseCoversAndDisablesTheReleaseKnob)
     EXPECT_EQ (knob.getValue(), before);
 
     setFromAnotherThread (ParamIds::autoRelease, 0.0f);
-    EXPECT_TRUE (pumpUntil ([&] { return ! cover.isVisible(); }));
+    EXPECT_TRUE (waitUntil ([&] { return ! cover.isVisible(); }));
     EXPECT_TRUE (knob.isEnabled());
     driver.drag (knob, { 56, 80 }, { 56, 10 });
     EXPECT_GT (knob.getValue(), before);
@@ -143,7 +143,7 @@ TEST_F (EditorOnScreen, AReleaseDragInProgressIsIgnoredOnceAutomaticReleaseComes
     ASSERT_TRUE (knob.isMouseHeld());
 
     setFromAnotherThread (ParamIds::autoRelease, 1.0f);
-    ASSERT_TRUE (pumpUntil ([&] { return knob.inputBlocked; }));
+    ASSERT_TRUE (waitUntil ([&] { return knob.inputBlocked; }));
     EXPECT_TRUE (knob.disableOnMouseUp);
     EXPECT_TRUE (knob.isEnabled()); // not while the mouse still holds it
 
@@ -167,14 +167,14 @@ TEST_F (EditorOnScreen, AClickOnAutoIsNotCutShortByItsOwnEcho)
     EXPECT_EQ (button ("releaseModeButton").getButtonText(), "auto");
 
     // The parameter's echo arrives as an asynchronous update: it sets the button and leaves the cover fading in.
-    ASSERT_TRUE (pumpUntil ([&] { return ! EditorTestAccess::isUpdatePending (*editor); }, 100));
+    ASSERT_TRUE (waitUntil ([&] { return ! EditorTestAccess::isUpdatePending (*editor); }, 100));
     EXPECT_EQ (cover.fadeMode, EphemeralOverlay::Mode::show);
     EXPECT_LT (cover.getAlpha(), 0.4f);
-    EXPECT_TRUE (pumpUntil ([&] { return cover.getAlpha() >= 0.399f; }));
+    EXPECT_TRUE (waitUntil ([&] { return cover.getAlpha() >= 0.399f; }));
 
     // A change within the guard that is not the click's own is followed all the way.
     setFromAnotherThread (ParamIds::autoRelease, 0.0f);
-    EXPECT_TRUE (pumpUntil ([&] { return ! cover.isVisible(); }));
+    EXPECT_TRUE (waitUntil ([&] { return ! cover.isVisible(); }));
     EXPECT_EQ (button ("releaseModeButton").getButtonText(), "man");
     EXPECT_TRUE (slider ("releaseKnob").isEnabled());
 }
@@ -193,7 +193,7 @@ TEST_F (EditorOnScreen, WhileASlotIsAppliedOnlyTheSwitchesAreRefreshed)
 
     setFromAnotherThread (ParamIds::kneeHard, 1.0f);
     EXPECT_TRUE (EditorTestAccess::isUpdatePending (*editor));
-    EXPECT_TRUE (pumpUntil ([&] { return button ("kneeButton").getButtonText() == "soft"; }));
+    EXPECT_TRUE (waitUntil ([&] { return button ("kneeButton").getButtonText() == "soft"; }));
     EXPECT_FALSE (EditorTestAccess::isSlotDirtyCopy (*editor, 0));
 
     // After the guard the next change compares the change mark again, and any change asks for an update.
@@ -231,7 +231,7 @@ TEST_F (EditorOnScreen, TheDeveloperLabelFollowsTheEngineOnlyWhileShown)
     EXPECT_TRUE (debug.getText().isEmpty()); // hidden: untouched
 
     EditorTestAccess::setDeveloperPanelVisible (*editor, true);
-    EXPECT_TRUE (pumpUntil ([&] { return debug.getText() == processor.getAutoGainDebugText(); }, 1000));
+    EXPECT_TRUE (waitUntil ([&] { return debug.getText() == processor.getAutoGainDebugText(); }, 1000));
     EXPECT_TRUE (debug.getText().isNotEmpty());
 }
 

@@ -10,7 +10,7 @@ namespace
 using lumo::test::AudioPump;
 using lumo::test::EditorOnScreen;
 using lumo::test::pumpMessages;
-using lumo::test::pumpUntil;
+using lumo::test::waitUntil;
 
 /** Moves every parameter to random values from its own thread, as host automation does, until stopped. */
 class Automation
@@ -116,7 +116,7 @@ TEST_F (EditorOnScreen, ClosingOneWindowLeavesTheFadesOfAnotherRunning)
     closeEditor();
 
     EXPECT_TRUE (animator.isAnimating (&theirs));
-    EXPECT_TRUE (pumpUntil ([&] { return theirs.getAlpha() > 0.2f; }, 1500)) << "the other window's fade stopped";
+    EXPECT_TRUE (waitUntil ([&] { return theirs.getAlpha() > 0.2f; }, 1500)) << "the other window's fade stopped";
 
     other.reset();
     EXPECT_FALSE (animator.isAnimating());

@@ -56,6 +56,13 @@ private:
     std::thread thread;
 };
 
+/** Runs the message loop until the condition holds; the window's fades count timer ticks, which a slow machine or a
+    sanitizer build delivers late, so the default wait is generous. */
+inline bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    return pumpUntil (condition, timeoutMs);
+}
+
 /** A processor and its editor on the private screen, as a host shows it; every test drives it through real events
     or parameter changes. */
 class EditorOnScreen : public ::testing::Test
@@ -73,7 +80,7 @@ protected:
         editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor->setVisible (true);
         editor->toFront (true);
-        ASSERT_TRUE (pumpUntil ([this] { return editor->isShowing(); }));
+        ASSERT_TRUE (waitUntil ([this] { return editor->isShowing(); }));
         settle();
     }
 
