@@ -59,6 +59,10 @@ private:
     BlockParameters readBlockParameters() const noexcept;
     void applySnap() noexcept;
     void processPart (float* left, float* right, int numSamples) noexcept;
+    bool canRunInPasses() const noexcept;
+    void runPasses (float* left, float* right, int numSamples) noexcept;
+    void runInputAndLevels (float* left, float* right, int numSamples) noexcept;
+    void applyGainsToRun (float* left, float* right, int numSamples, bool hasDetail) noexcept;
     void copyDry (const float* left, const float* right, int numSamples) noexcept;
     void applyBlockSnapshot (const BlockParameters& p) noexcept;
     void prepareBlock (const BlockParameters& p, int numSamples) noexcept;
@@ -77,6 +81,8 @@ private:
     void processToneChain (std::array<float, 2>& x, bool isStereo) noexcept;
     void applyAutoMakeupGain (const BlockParameters& p, float* left, float* right, int numSamples) noexcept;
     std::array<float, 2> processOutputStage (float* left, float* right, int numSamples) noexcept;
+    std::array<float, 2> processSteadyOutput (float* left, float* right, int numSamples) noexcept;
+    float advanceOutputRamps() noexcept;
 
     EngineParameterSet parameters;
     juce::AudioProcessorValueTreeState* parameterTree = nullptr;
@@ -102,6 +108,16 @@ private:
     MixAndOutputGain mixAndOutputGain;
     Limiter limiter;
     BypassFade bypassFade;
+
+    // A steady block runs stage by stage over runs of this many samples; what one pass hands to the next
+    // stays small enough to live in the first-level cache.
+    static constexpr int runLength = 256;
+    struct RunBuffers
+    {
+        alignas (16) std::array<float, 2 * runLength> level {}, rectified {}, rms {}; // left and right side by side
+        alignas (16) std::array<std::array<float, runLength>, 2> envelope {}, gain {}, detailGain {};
+        alignas (16) std::array<float, 2 * runLength> decibels {};
+    } runBuffers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompressorEngine)
 };

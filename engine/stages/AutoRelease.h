@@ -42,6 +42,13 @@ struct AutoReleaseStats
     }
 
     void add (const std::array<float, 2>& levels, const std::array<float, 2>& gainsDb, bool isStereo) noexcept;
+
+    /** add for each sample of a stereo run: levels left and right side by side, gains per channel. */
+    void addRun (const float* levels, const float* leftGainsDb, const float* rightGainsDb, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            add ({ { levels[2 * i], levels[2 * i + 1] } }, { { leftGainsDb[i], rightGainsDb[i] } }, true);
+    }
 };
 
 /** Programme-dependent release: per block each unit gets its timing from the previous block, per sample the

@@ -58,3 +58,49 @@ void DetailStage::linkChannels() noexcept
     below = { mergedBelow, mergedBelow };
     gainForLift = { -1.0f, -1.0f }; // the merged gain and lift may not belong together: recompute on the next move
 }
+
+#if LUMO_STEREO_SSE
+void DetailStage::processRun (float thresholdDb,
+                              const float* leftEnvelope,
+                              const float* rightEnvelope,
+                              const float* leftCompressorGain,
+                              const float* rightCompressorGain,
+                              int numSamples,
+                              bool isLinked,
+                              float* leftGain,
+                              float* rightGain) noexcept
+{
+    jassert (active && ! amountSmooth.isSmoothing());
+    setAmount (std::max (amountSmooth.getTargetValue(), 0.0f));
+    const auto tiny = _mm_set1_ps (1.0e-20f);
+    const auto zero = _mm_setzero_ps(), most = _mm_set1_ps (24.0f);
+    // the decibel conversions take no state: four samples at once, then the smoothing sample by sample
+    const auto reductionOf = [zero, most] (const float* gains) {
+        const auto negated = _mm_xor_ps (SimdMath::fastGainToDb (_mm_loadu_ps (gains)), _mm_set1_ps (-0.0f));
+        return StereoLanes::limit (zero, most, negated);
+    };
+    for (int start = 0; start < numSamples; start += 4)
+    {
+        alignas (16) float levelDb[2][4], reduction[2][4];
+        _mm_store_ps (levelDb[0], SimdMath::fastGainToDb (_mm_add_ps (_mm_loadu_ps (leftEnvelope + start), tiny)));
+        _mm_store_ps (levelDb[1], SimdMath::fastGainToDb (_mm_add_ps (_mm_loadu_ps (rightEnvelope + start), tiny)));
+        _mm_store_ps (reduction[0], reductionOf (leftCompressorGain + start));
+        _mm_store_ps (reduction[1], reductionOf (rightCompressorGain + start));
+        const auto count = std::min (4, numSamples - start);
+        for (int k = 0; k < count; ++k)
+        {
+            if (isLinked)
+            {
+                processLinked (thresholdDb, levelDb[0][k], levelDb[1][k], std::max (reduction[0][k], reduction[1][k]));
+            }
+            else
+            {
+                processChannel (0, thresholdDb, levelDb[0][k], reduction[0][k]);
+                processChannel (1, thresholdDb, levelDb[1][k], reduction[1][k]);
+            }
+            leftGain[start + k] = gain[0];
+            rightGain[start + k] = gain[1];
+        }
+    }
+}
+#endif

@@ -44,6 +44,17 @@ public:
         return lastGain;
     }
 
+    /** process for each envelope of a run while the threshold and knee hold still. */
+    void processRun (const float* envelope, float* linear, float* decibels, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto gain = process (envelope[i]);
+            linear[i] = gain.linear;
+            decibels[i] = gain.decibels;
+        }
+    }
+
     /** Linear gain for an envelope level; knee hardness 1 is a hard knee, 0 the full soft knee. */
     static float computeGain (float envelope, float thresholdDb, int compressorType, float kneeHardness) noexcept
     {
@@ -58,6 +69,7 @@ public:
     float getCurrentThresholdDb() const noexcept { return thresholdSmooth.getCurrentValue(); }
     float getCurrentKneeHardness() const noexcept { return kneeHardnessSmooth.getCurrentValue(); }
     int getType() const noexcept { return type; }
+    bool isRamping() const noexcept { return thresholdSmooth.isSmoothing() || kneeHardnessSmooth.isSmoothing(); }
 
 private:
     struct TypeRatio

@@ -107,3 +107,62 @@ void ToneEqualiser::advanceSettings (int numSamples) noexcept
     for (auto* s : { &depthSmooth, &tiltSmooth, &claritySmooth })
         s->skip (numSamples);
 }
+
+bool ToneEqualiser::passesUnchanged (const Bank& bank) noexcept
+{
+    // Designed at 0 dB, a band's numerator equals its denominator (b0 = 1, b1 = a1, b2 = a2): from a clear state
+    // its output is its input, and its state stays clear.
+    for (const auto& band : bank)
+        if (! (band.c[0][0] == 1.0f && band.c[1][0] == band.c[3][0] && band.c[2][0] == band.c[4][0]
+               && band.v1[0] == 0.0f && band.v1[1] == 0.0f && band.v2[0] == 0.0f && band.v2[1] == 0.0f))
+            return false;
+    return true;
+}
+
+#if LUMO_STEREO_SSE
+void ToneEqualiser::processRun (float* left, float* right, int numSamples) noexcept
+{
+    jassert (! isFading);
+    auto& bank = fade < 0.5f ? bankA : bankB;
+
+    if (passesUnchanged (bank))
+    {
+        // Every sample passes unchanged but for two: a zero leaves a band as +0, and a sample within 1e-8 of
+        // zero is snapped to 0, which leaves a state behind. Without the second the run is a copy.
+        const auto isExact = [] (__m128 x) {
+            const auto magnitude = StereoLanes::abs (x);
+            return _mm_or_ps (_mm_cmpgt_ps (magnitude, _mm_set1_ps (1.0e-8f)), _mm_cmpeq_ps (x, _mm_setzero_ps()));
+        };
+        auto allExact = _mm_castsi128_ps (_mm_set1_epi32 (-1));
+        int i = 0;
+        for (; i + 4 <= numSamples; i += 4)
+            allExact = _mm_and_ps (allExact,
+                                   _mm_and_ps (isExact (_mm_loadu_ps (left + i)), isExact (_mm_loadu_ps (right + i))));
+        auto isTailExact = true;
+        for (int k = i; k < numSamples; ++k)
+            isTailExact = isTailExact && (left[k] == 0.0f || std::abs (left[k]) > 1.0e-8f)
+                          && (right[k] == 0.0f || std::abs (right[k]) > 1.0e-8f);
+        if (_mm_movemask_ps (allExact) == 0xf && isTailExact)
+        {
+            for (auto* channel : { left, right })
+                for (int k = 0; k < numSamples; ++k)
+                    channel[k] += 0.0f; // -0 leaves as +0, as it leaves a band
+            return;
+        }
+    }
+
+    // depth, the two halves of the tilt, then clarity, with every band's state in locals for the run
+    auto depth = bank[1].begin(), tiltLow = bank[2].begin(), tiltHigh = bank[3].begin(), clarity = bank[0].begin();
+    for (int i = 0; i < numSamples; ++i)
+    {
+        auto y = StereoLanes::load (left[i], right[i]);
+        y = clarity.process (tiltHigh.process (tiltLow.process (depth.process (y))));
+        left[i] = StereoLanes::left (y);
+        right[i] = StereoLanes::right (y);
+    }
+    bank[1].end (depth);
+    bank[2].end (tiltLow);
+    bank[3].end (tiltHigh);
+    bank[0].end (clarity);
+}
+#endif

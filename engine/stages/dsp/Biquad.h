@@ -61,18 +61,43 @@ struct alignas (16) StereoBiquad
     }
 
 #if LUMO_STEREO_SSE
+    /** The filter for a run of samples with its state in locals, so a pass over a block keeps the state in
+        registers rather than going through memory every sample; end() hands the state back. */
+    struct Run
+    {
+        __m128 b0, b1, b2, a1, a2, v1, v2;
+
+        __m128 process (__m128 in) noexcept
+        {
+            auto out = _mm_add_ps (_mm_mul_ps (b0, in), v1);
+            // JUCE_SNAP_TO_ZERO for each lane: |out| <= 1e-8 (or NaN) becomes 0
+            const auto isAudible = _mm_cmpgt_ps (StereoLanes::abs (out), _mm_set1_ps (1.0e-8f));
+            out = _mm_and_ps (out, isAudible);
+            v1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1, in), _mm_mul_ps (a1, out)), v2);
+            v2 = _mm_sub_ps (_mm_mul_ps (b2, in), _mm_mul_ps (a2, out));
+            return out;
+        }
+    };
+
+    Run begin() const noexcept
+    {
+        const auto coefficient = [this] (size_t i) { return _mm_load_ps (c[i].data()); };
+        return { coefficient (0), coefficient (1),         coefficient (2),        coefficient (3),
+                 coefficient (4), _mm_load_ps (v1.data()), _mm_load_ps (v2.data()) };
+    }
+
+    void end (const Run& run) noexcept
+    {
+        _mm_store_ps (v1.data(), run.v1);
+        _mm_store_ps (v2.data(), run.v2);
+    }
+
     /** Left in lane 0, right in lane 1; the other lanes carry along whatever they hold. */
     __m128 processStereo (__m128 in) noexcept
     {
-        const auto coefficient = [this] (size_t i) { return _mm_load_ps (c[i].data()); };
-        auto out = _mm_add_ps (_mm_mul_ps (coefficient (0), in), _mm_load_ps (v1.data()));
-        const auto isAudible =
-            _mm_or_ps (_mm_cmplt_ps (out, _mm_set1_ps (-1.0e-8f)), _mm_cmpgt_ps (out, _mm_set1_ps (1.0e-8f)));
-        out = _mm_and_ps (out, isAudible); // JUCE_SNAP_TO_ZERO for each lane
-        const auto next1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (coefficient (1), in), _mm_mul_ps (coefficient (3), out)),
-                                       _mm_load_ps (v2.data()));
-        _mm_store_ps (v1.data(), next1);
-        _mm_store_ps (v2.data(), _mm_sub_ps (_mm_mul_ps (coefficient (2), in), _mm_mul_ps (coefficient (4), out)));
+        auto run = begin();
+        const auto out = run.process (in);
+        end (run);
         return out;
     }
 #endif
