@@ -5,10 +5,11 @@
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <iostream>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,31 +57,79 @@ juce::AudioBuffer<float> makeSignal (bool isSilent)
     return signal;
 }
 
-/** Feeds the signal through process in host-sized stereo blocks, looped, one block per iteration. */
-void runBlocks (benchmark::State& state, bool isSilent, const std::function<void (juce::AudioBuffer<float>&)>& process)
+/** The yardstick every case is measured against: JUCE's own plain stereo compressor with LUMO's default
+    threshold and release, on the same signal. */
+struct Yardstick
 {
+    Yardstick()
+    {
+        compressor.setThreshold (-18.0f);
+        compressor.setRatio (4.0f);
+        compressor.setAttack (3.0f);
+        compressor.setRelease (100.0f);
+        compressor.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+    }
+
+    void process (juce::AudioBuffer<float>& block)
+    {
+        juce::dsp::AudioBlock<float> audio (block);
+        compressor.process (juce::dsp::ProcessContextReplacing<float> (audio));
+    }
+
+    juce::dsp::Compressor<float> compressor;
+};
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince (Clock::time_point start) { return std::chrono::duration<double> (Clock::now() - start).count(); }
+
+/** Feeds the signal through process in host-sized stereo blocks, looped, one block per iteration, and reports
+    the time per stereo frame. With a yardstick, every block is followed by the same block of the signal through
+    the yardstick, timed apart: the two take turns under the same load, so their ratio holds even on a busy
+    machine, where each one's own time wanders. */
+void runBlocks (benchmark::State& state,
+                bool isSilent,
+                const std::function<void (juce::AudioBuffer<float>&)>& process,
+                Yardstick* yardstick)
+{
+    juce::ScopedNoDenormals noDenormals; // as a host's audio thread runs
     const auto signal = makeSignal (isSilent);
+    const auto yardstickSignal = makeSignal (false);
     const auto totalSamples = signal.getNumSamples();
     juce::AudioBuffer<float> block (2, blockSize);
     int position = 0;
+    double seconds = 0.0, yardstickSeconds = 0.0;
     for (auto _ : state)
     {
         // a fresh copy each time, so the processed output never feeds back into the loop
         for (int ch = 0; ch < 2; ++ch)
             block.copyFrom (ch, 0, signal, ch, position, blockSize);
+        auto start = Clock::now();
         process (block);
         benchmark::DoNotOptimize (block.getReadPointer (0));
+        const auto elapsed = secondsSince (start);
+        seconds += elapsed;
+        if (yardstick != nullptr)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, yardstickSignal, ch, position, blockSize);
+            start = Clock::now();
+            yardstick->process (block);
+            benchmark::DoNotOptimize (block.getReadPointer (0));
+            yardstickSeconds += secondsSince (start);
+        }
+        state.SetIterationTime (elapsed);
         position = (position + blockSize) % (totalSamples - blockSize);
     }
 
-    // One block per iteration: audio seconds per CPU second, and nanoseconds per stereo frame.
-    state.counters["realTimeFactor"] =
-        benchmark::Counter (blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["nsPerFrame"] = benchmark::Counter (
-        blockSize * 1.0e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    const auto frames = (double) state.iterations() * blockSize;
+    state.counters["nsPerFrame"] = benchmark::Counter (seconds * 1.0e9 / frames);
+    state.counters["realTimeFactor"] = benchmark::Counter (frames / sampleRate / seconds);
+    if (yardstick != nullptr && yardstickSeconds > 0.0)
+        state.counters["xYardstick"] = benchmark::Counter (seconds / yardstickSeconds);
 }
 
-/** The whole processor, drift and engine, as a host runs it. */
+/** The whole processor, drift and engine, as a host runs it, paired with the yardstick. */
 void runProcessor (benchmark::State& state, const std::function<void (LUMOAudioProcessor&)>& configure, bool isSilent)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -88,94 +137,80 @@ void runProcessor (benchmark::State& state, const std::function<void (LUMOAudioP
     configure (processor);
     processor.prepareToPlay (sampleRate, blockSize);
     juce::MidiBuffer midi;
-    runBlocks (state, isSilent, [&] (juce::AudioBuffer<float>& block) { processor.processBlock (block, midi); });
+    Yardstick yardstick;
+    runBlocks (
+        state, isSilent, [&] (juce::AudioBuffer<float>& block) { processor.processBlock (block, midi); }, &yardstick);
 }
 
-/** The yardstick every case is measured against: JUCE's own plain stereo compressor on the same signal, with
-    LUMO's default threshold and release. Its cost moves with the machine as LUMO's does, so the ratio holds
-    from one machine to the next where nanoseconds do not. */
+/** The yardstick alone, for its own line in the table. */
 void juceCompressorYardstick (benchmark::State& state)
 {
-    juce::dsp::Compressor<float> compressor;
-    compressor.setThreshold (-18.0f);
-    compressor.setRatio (4.0f);
-    compressor.setAttack (3.0f);
-    compressor.setRelease (100.0f);
-    compressor.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
-    juce::ScopedNoDenormals noDenormals; // as the processor runs
-    runBlocks (state, false, [&] (juce::AudioBuffer<float>& block) {
-        juce::dsp::AudioBlock<float> audio (block);
-        compressor.process (juce::dsp::ProcessContextReplacing<float> (audio));
-    });
+    Yardstick yardstick;
+    runBlocks (
+        state, false, [&] (juce::AudioBuffer<float>& block) { yardstick.process (block); }, nullptr);
 }
-BENCHMARK (juceCompressorYardstick); // first, so every later case can be printed as a ratio to it
+BENCHMARK (juceCompressorYardstick)->UseManualTime();
 
 void processorDefaults (benchmark::State& state)
 {
     runProcessor (
         state, [] (LUMOAudioProcessor&) {}, false);
 }
-BENCHMARK (processorDefaults);
+BENCHMARK (processorDefaults)->UseManualTime();
 
 void processorAutoRelease (benchmark::State& state)
 {
     runProcessor (
         state, [] (LUMOAudioProcessor& processor) { setParameter (processor, ParamIds::autoRelease, 1.0f); }, false);
 }
-BENCHMARK (processorAutoRelease);
+BENCHMARK (processorAutoRelease)->UseManualTime();
 
 void processorAutoReleaseSilence (benchmark::State& state)
 {
     runProcessor (
         state, [] (LUMOAudioProcessor& processor) { setParameter (processor, ParamIds::autoRelease, 1.0f); }, true);
 }
-BENCHMARK (processorAutoReleaseSilence);
+BENCHMARK (processorAutoReleaseSilence)->UseManualTime();
 
 void processorEveryStage (benchmark::State& state) { runProcessor (state, engageEveryStage, false); }
-BENCHMARK (processorEveryStage);
+BENCHMARK (processorEveryStage)->UseManualTime();
 
 void processorEveryStageSilence (benchmark::State& state) { runProcessor (state, engageEveryStage, true); }
-BENCHMARK (processorEveryStageSilence);
+BENCHMARK (processorEveryStageSilence)->UseManualTime();
 
 void processorDefaultsSilence (benchmark::State& state)
 {
     runProcessor (
         state, [] (LUMOAudioProcessor&) {}, true);
 }
-BENCHMARK (processorDefaultsSilence);
+BENCHMARK (processorDefaultsSilence)->UseManualTime();
 
-/** The console report with one more column, each case's time per frame as a multiple of the yardstick's
-    (mean to mean, median to median), and a summary table of those ratios at the end. */
+/** The console report, then a table of every case's time per frame and its multiple of the yardstick (the
+    median of the repetitions when there are any). */
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns (const std::vector<Run>& reports) override
     {
-        auto withRatios = reports;
-        for (auto& run : withRatios)
+        for (const auto& run : reports)
         {
-            const auto found = run.counters.find ("nsPerFrame");
-            if (run.error_occurred || found == run.counters.end())
-                continue;
-            const auto nsPerFrame = found->second.value;
             const auto kind = run.run_type == Run::RT_Aggregate ? run.aggregate_name : std::string ("run");
-            if (kind != "run" && kind != "mean" && kind != "median")
-                continue; // a ratio of spreads says nothing
-            if (run.run_name.function_name == yardstickName)
-            {
-                yardstickNs[kind] = nsPerFrame;
+            if (run.error_occurred || (kind != "run" && kind != "median"))
                 continue;
-            }
-            const auto yardstick = yardstickNs.find (kind);
-            if (yardstick == yardstickNs.end() || yardstick->second <= 0.0)
+            auto& entry = summary[run.run_name.function_name];
+            if (entry.kind == "median" && kind == "run")
                 continue;
-            const auto ratio = nsPerFrame / yardstick->second;
-            run.counters["xYardstick"] = benchmark::Counter (ratio);
-            summary[run.run_name.function_name][kind] = { nsPerFrame, ratio };
+            entry.kind = kind;
+            const auto value = [&run] (const char* name) {
+                const auto found = run.counters.find (name);
+                return found != run.counters.end() ? found->second.value : 0.0;
+            };
+            entry.nsPerFrame = value ("nsPerFrame");
+            entry.ratio = value ("xYardstick");
             if (std::find (order.begin(), order.end(), run.run_name.function_name) == order.end())
                 order.push_back (run.run_name.function_name);
         }
-        ConsoleReporter::ReportRuns (withRatios);
+        ConsoleReporter::ReportRuns (reports);
     }
 
     void Finalize() override
@@ -184,15 +219,16 @@ public:
         if (order.empty())
             return;
         auto& out = GetOutputStream();
-        out << "\nLUMO against the yardstick (" << yardstickName << "), ns per stereo frame:\n";
+        out << "\nns per stereo frame, and the multiple of the yardstick (JUCE's dsp::Compressor) measured beside "
+               "it:\n";
         for (const auto& name : order)
         {
-            const auto& kinds = summary[name];
-            // the median of repetitions when there are any, else the single run
-            const auto chosen = kinds.count ("median") != 0 ? kinds.at ("median") : kinds.begin()->second;
+            const auto& entry = summary[name];
             out << "  " << juce::String (name).paddedRight (' ', 30)
-                << juce::String (chosen.nsPerFrame, 1).paddedLeft (' ', 8) << " ns  "
-                << juce::String (chosen.ratio, 2).paddedLeft (' ', 6) << " x\n";
+                << juce::String (entry.nsPerFrame, 1).paddedLeft (' ', 8) << " ns";
+            if (entry.ratio > 0.0)
+                out << juce::String (entry.ratio, 2).paddedLeft (' ', 8) << " x";
+            out << "\n";
         }
         out.flush();
     }
@@ -200,11 +236,10 @@ public:
 private:
     struct Entry
     {
+        std::string kind;
         double nsPerFrame = 0.0, ratio = 0.0;
     };
-    static constexpr const char* yardstickName = "juceCompressorYardstick";
-    std::map<std::string, double> yardstickNs;
-    std::map<std::string, std::map<std::string, Entry>> summary;
+    std::map<std::string, Entry> summary;
     std::vector<std::string> order;
 };
 } // namespace

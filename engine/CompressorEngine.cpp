@@ -247,20 +247,27 @@ void CompressorEngine::runPasses (float* left, float* right, int numSamples) noe
 
 void CompressorEngine::runInputAndLevels (float* left, float* right, int numSamples) noexcept
 {
+    // without drive the drift factors stay out of the signal
+    if (drive.isActive())
+        transformer.isActive() ? runInputChain<true, true> (left, right, numSamples)
+                               : runInputChain<true, false> (left, right, numSamples);
+    else
+        transformer.isActive() ? runInputChain<false, true> (left, right, numSamples)
+                               : runInputChain<false, false> (left, right, numSamples);
+    autoReleaseOn ? runLevels<true> (left, right, numSamples) : runLevels<false> (left, right, numSamples);
+}
+
+template <bool isDriven, bool isShaped>
+void CompressorEngine::runInputChain (float* left, float* right, int numSamples) noexcept
+{
     const auto& drift = driftSnapshot.values;
     const auto driftPair = [&drift] (int leftEntry) {
         return StereoLanes::load (drift[(size_t) leftEntry], drift[(size_t) leftEntry + 1]);
     };
-    const auto isDriven = drive.isActive(); // without drive the drift factors stay out of the signal
-    const auto isShaped = transformer.isActive();
     const auto inputDrift = driftPair (DriftSnapshot::inputLeft);
-    const auto needsRms = autoReleaseOn; // the automatic release reads the rectified signal and the RMS
-
-    auto& buffers = runBuffers;
     auto colour = inputColour.begin();
     const auto shaper = transformer.beginInput (driftPair (DriftSnapshot::transformerLeft));
     auto driven = drive.begin (driftPair (DriftSnapshot::driveLeft));
-    auto levels = detector.beginLevels (driftSnapshot);
     for (int i = 0; i < numSamples; ++i)
     {
         const auto x = StereoLanes::load (left[i], right[i]);
@@ -271,8 +278,21 @@ void CompressorEngine::runInputAndLevels (float* left, float* right, int numSamp
             v = driven.process (v);
         left[i] = StereoLanes::left (v);
         right[i] = StereoLanes::right (v);
+    }
+    inputColour.end (colour);
+    drive.end (driven);
+}
 
-        const auto detected = levels.process (v); // the detector hears the audio as the drive leaves it
+template <bool needsRms>
+void CompressorEngine::runLevels (const float* left, const float* right, int numSamples) noexcept
+{
+    // the detector hears the audio as the drive leaves it; the automatic release reads the rectified signal and
+    // the RMS as well
+    auto& buffers = runBuffers;
+    auto levels = detector.beginLevels (driftSnapshot);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto detected = levels.process (StereoLanes::load (left[i], right[i]));
         _mm_storel_pi (reinterpret_cast<__m64*> (buffers.level.data() + 2 * i), detected.level);
         if (needsRms)
         {
@@ -280,8 +300,6 @@ void CompressorEngine::runInputAndLevels (float* left, float* right, int numSamp
             _mm_storel_pi (reinterpret_cast<__m64*> (buffers.rms.data() + 2 * i), detected.rms);
         }
     }
-    inputColour.end (colour);
-    drive.end (driven);
     detector.endLevels (levels);
 }
 

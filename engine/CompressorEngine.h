@@ -17,6 +17,7 @@
 #include "engine/stages/ToneEqualiser.h"
 #include "engine/stages/Transformer.h"
 #include "engine/stages/dsp/Decibels.h"
+#include "engine/stages/dsp/RunLength.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -62,6 +63,8 @@ private:
     bool canRunInPasses() const noexcept;
     void runPasses (float* left, float* right, int numSamples) noexcept;
     void runInputAndLevels (float* left, float* right, int numSamples) noexcept;
+    template <bool isDriven, bool isShaped> void runInputChain (float* left, float* right, int numSamples) noexcept;
+    template <bool needsRms> void runLevels (const float* left, const float* right, int numSamples) noexcept;
     void applyGainsToRun (float* left, float* right, int numSamples, bool hasDetail) noexcept;
     void copyDry (const float* left, const float* right, int numSamples) noexcept;
     void applyBlockSnapshot (const BlockParameters& p) noexcept;
@@ -109,9 +112,7 @@ private:
     Limiter limiter;
     BypassFade bypassFade;
 
-    // A steady block runs stage by stage over runs of this many samples; what one pass hands to the next
-    // stays small enough to live in the first-level cache.
-    static constexpr int runLength = 256;
+    static constexpr int runLength = maxRunLength;
     struct RunBuffers
     {
         alignas (16) std::array<float, 2 * runLength> level {}, rectified {}, rms {}; // left and right side by side

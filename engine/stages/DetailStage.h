@@ -56,6 +56,14 @@ public:
     void linkChannels() noexcept;
 
 private:
+#if LUMO_STEREO_SSE
+    void runChannel (int channel,
+                     float thresholdDb,
+                     const float* envelope,
+                     const float* compressorGain,
+                     int numSamples,
+                     float* out) noexcept;
+#endif
     void processLinked (float thresholdDb, float leftLevelDb, float rightLevelDb, float reduction) noexcept;
     void processChannel (int channel, float thresholdDb, float levelDb, float reduction) noexcept;
     bool belowThreshold (int channel, float levelDb, float thresholdDb) noexcept;

@@ -163,6 +163,26 @@ void DetectorChain::followEnvelopes (const RunLevels& levels,
         return;
     }
 
+#if LUMO_STEREO_SSE
+    if (! dualMonoActive)
+    {
+        // linked under the automatic release: its analysis runs ahead of the envelope, four samples at a time
+        for (int i = 0; i < numSamples; ++i)
+        {
+            releaseSmoothedMs = release + (releaseSmoothedMs - release) * releaseSmoothingCoeff;
+            effectiveReleaseMs = releaseSmoothedMs * releaseDrift;
+            runReleaseMs[(size_t) i] = effectiveReleaseMs;
+        }
+        autoRelease.processLinkedRun (
+            levels.level, levels.rectified, levels.rms, runReleaseMs.data(), numSamples, leftEnvelope, releaseStages);
+        for (int i = 0; i < numSamples; ++i)
+            leftEnvelope[i] = rightEnvelope[i] = std::max (leftEnvelope[i], minimumEnvelope);
+        if (numSamples > 0)
+            envelope.fill (leftEnvelope[numSamples - 1]);
+        return;
+    }
+#endif
+
     for (int i = 0; i < numSamples; ++i)
     {
         releaseSmoothedMs = release + (releaseSmoothedMs - release) * releaseSmoothingCoeff;

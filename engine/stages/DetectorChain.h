@@ -9,6 +9,7 @@
 #include "engine/stages/SideChainFilter.h"
 #include "engine/stages/dsp/Decibels.h"
 #include "engine/stages/dsp/OnePole.h"
+#include "engine/stages/dsp/RunLength.h"
 
 #include <algorithm>
 #include <array>
@@ -196,6 +197,7 @@ private:
     ThresholdBand nearThresholdBand;
     GainStatistics statistics;
     bool reductionSumsNeeded = true;
+    alignas (16) std::array<float, maxRunLength> runReleaseMs {}; // each sample's effective release in a run
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DetectorChain)
 };

@@ -151,18 +151,35 @@ void ToneEqualiser::processRun (float* left, float* right, int numSamples) noexc
         }
     }
 
-    // depth, the two halves of the tilt, then clarity, with every band's state in locals for the run
-    auto depth = bank[1].begin(), tiltLow = bank[2].begin(), tiltHigh = bank[3].begin(), clarity = bank[0].begin();
-    for (int i = 0; i < numSamples; ++i)
+    // Depth, the two halves of the tilt, then clarity: two bands to a register, each band a sample behind the
+    // one before it. Step n takes depth of sample n with the low tilt of n - 1, then the high tilt of n - 1 with
+    // clarity of n - 2, so sample n leaves two steps after it came in. In the first two steps and the last two
+    // some bands have no sample yet or any more, and their state stays as it is.
+    auto early = StereoBiquad::beginPair (bank[1], bank[2]), late = StereoBiquad::beginPair (bank[3], bank[0]);
+    const auto zero = _mm_setzero_ps();
+    const auto lanes = [] (bool lowPair, bool highPair) {
+        const auto low = lowPair ? -1 : 0, high = highPair ? -1 : 0;
+        return _mm_castsi128_ps (_mm_setr_epi32 (low, low, high, high));
+    };
+    auto earlyOut = zero, lateOut = zero;
+    for (int n = 0; n < numSamples + 2; ++n)
     {
-        auto y = StereoLanes::load (left[i], right[i]);
-        y = clarity.process (tiltHigh.process (tiltLow.process (depth.process (y))));
-        left[i] = StereoLanes::left (y);
-        right[i] = StereoLanes::right (y);
+        const auto x = n < numSamples ? StereoLanes::load (left[n], right[n]) : zero;
+        const auto earlyIn = _mm_movelh_ps (x, earlyOut); // sample n, and depth's output of n - 1
+        const auto isEdge = n < 2 || n >= numSamples;
+        earlyOut = isEdge ? early.processWhere (earlyIn, lanes (n < numSamples, n >= 1 && n <= numSamples))
+                          : early.process (earlyIn);
+        const auto lateIn = _mm_shuffle_ps (earlyOut, lateOut, _MM_SHUFFLE (1, 0, 3, 2)); // the tilt's outputs
+        lateOut =
+            isEdge ? late.processWhere (lateIn, lanes (n >= 1 && n <= numSamples, n >= 2)) : late.process (lateIn);
+        if (n >= 2)
+        {
+            const auto y = _mm_movehl_ps (lateOut, lateOut);
+            left[n - 2] = StereoLanes::left (y);
+            right[n - 2] = StereoLanes::right (y);
+        }
     }
-    bank[1].end (depth);
-    bank[2].end (tiltLow);
-    bank[3].end (tiltHigh);
-    bank[0].end (clarity);
+    StereoBiquad::endPair (early, bank[1], bank[2]);
+    StereoBiquad::endPair (late, bank[3], bank[0]);
 }
 #endif

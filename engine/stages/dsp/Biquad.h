@@ -77,11 +77,45 @@ struct alignas (16) StereoBiquad
             v2 = _mm_sub_ps (_mm_mul_ps (b2, in), _mm_mul_ps (a2, out));
             return out;
         }
+
+        /** process, but the state moves only in the lanes the mask marks: the others keep theirs, so the lanes of
+            a filter without a sample this step are left as they were. */
+        __m128 processWhere (__m128 in, __m128 mask) noexcept
+        {
+            const auto previous1 = v1, previous2 = v2;
+            const auto out = process (in);
+            v1 = StereoLanes::select (mask, v1, previous1);
+            v2 = StereoLanes::select (mask, v2, previous2);
+            return out;
+        }
     };
+
+    /** Two filters in one run, each lane with its own coefficients: first's left and right in lanes 0 and 1,
+        second's in lanes 2 and 3. Filters in series run a sample apart, the second one behind. */
+    static Run beginPair (const StereoBiquad& first, const StereoBiquad& second) noexcept
+    {
+        const auto pair = [&] (size_t i) { return _mm_movelh_ps (first.coefficient (i), second.coefficient (i)); };
+        return { pair (0),
+                 pair (1),
+                 pair (2),
+                 pair (3),
+                 pair (4),
+                 _mm_movelh_ps (_mm_load_ps (first.v1.data()), _mm_load_ps (second.v1.data())),
+                 _mm_movelh_ps (_mm_load_ps (first.v2.data()), _mm_load_ps (second.v2.data())) };
+    }
+
+    static void endPair (const Run& run, StereoBiquad& first, StereoBiquad& second) noexcept
+    {
+        _mm_storel_pi (reinterpret_cast<__m64*> (first.v1.data()), run.v1);
+        _mm_storel_pi (reinterpret_cast<__m64*> (first.v2.data()), run.v2);
+        _mm_storeh_pi (reinterpret_cast<__m64*> (second.v1.data()), run.v1);
+        _mm_storeh_pi (reinterpret_cast<__m64*> (second.v2.data()), run.v2);
+    }
+
+    __m128 coefficient (size_t i) const noexcept { return _mm_load_ps (c[i].data()); }
 
     Run begin() const noexcept
     {
-        const auto coefficient = [this] (size_t i) { return _mm_load_ps (c[i].data()); };
         return { coefficient (0), coefficient (1),         coefficient (2),        coefficient (3),
                  coefficient (4), _mm_load_ps (v1.data()), _mm_load_ps (v2.data()) };
     }
