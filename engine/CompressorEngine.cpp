@@ -260,27 +260,56 @@ void CompressorEngine::runInputAndLevels (float* left, float* right, int numSamp
 template <bool isDriven, bool isShaped>
 void CompressorEngine::runInputChain (float* left, float* right, int numSamples) noexcept
 {
+    // Three passes, each small enough for its samples to overlap: the input gain and colour filter, frame by
+    // frame; the transformer's shaping and the saturator, which keep no state, four samples of a channel at a
+    // time; the drive's 60 Hz emphasis, frame by frame.
     const auto& drift = driftSnapshot.values;
     const auto driftPair = [&drift] (int leftEntry) {
         return StereoLanes::load (drift[(size_t) leftEntry], drift[(size_t) leftEntry + 1]);
     };
-    const auto inputDrift = driftPair (DriftSnapshot::inputLeft);
     auto colour = inputColour.begin();
-    const auto shaper = transformer.beginInput (driftPair (DriftSnapshot::transformerLeft));
-    auto driven = drive.begin (driftPair (DriftSnapshot::driveLeft));
+    const auto inputDrift = driftPair (DriftSnapshot::inputLeft);
     for (int i = 0; i < numSamples; ++i)
     {
         const auto x = StereoLanes::load (left[i], right[i]);
-        auto v = isDriven ? colour.process (x, inputDrift) : colour.process (x);
-        if (isShaped)
-            v = shaper.process (v);
-        if (isDriven)
-            v = driven.process (v);
+        const auto v = isDriven ? colour.process (x, inputDrift) : colour.process (x);
         left[i] = StereoLanes::left (v);
         right[i] = StereoLanes::right (v);
     }
     inputColour.end (colour);
-    drive.end (driven);
+
+    auto driven = drive.begin (driftPair (DriftSnapshot::driveLeft));
+    if (isShaped || isDriven)
+    {
+        float* const channels[] = { left, right };
+        for (int c = 0; c < 2; ++c)
+        {
+            auto* x = channels[c];
+            const auto shaper = transformer.beginInputForChannel (drift[(size_t) (DriftSnapshot::transformerLeft + c)]);
+            const auto saturator = driven.forChannel (c);
+            const auto shape = [&] (__m128 v) noexcept {
+                if (isShaped)
+                    v = shaper.process (v);
+                return isDriven ? saturator.saturate (v) : v;
+            };
+            int i = 0;
+            for (; i + 4 <= numSamples; i += 4)
+                _mm_storeu_ps (x + i, shape (_mm_loadu_ps (x + i)));
+            for (; i < numSamples; ++i)
+                x[i] = _mm_cvtss_f32 (shape (_mm_set_ss (x[i])));
+        }
+    }
+
+    if (isDriven)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto v = driven.emphasise (StereoLanes::load (left[i], right[i]));
+            left[i] = StereoLanes::left (v);
+            right[i] = StereoLanes::right (v);
+        }
+        drive.end (driven);
+    }
 }
 
 template <bool needsRms>

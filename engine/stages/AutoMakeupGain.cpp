@@ -201,11 +201,14 @@ void AutoMakeupGain::glide (
     int i = 0;
     if (comp == compTarget)
     {
-        // the compensation has arrived, and a step towards where it is leaves it there: only the gain glides
+        // The compensation has arrived, and a step towards where it is leaves it there: only the gain glides.
+        // A step lands between the gain and its target, so the gain never crosses the target and keeps the
+        // coefficient of the side it starts on (on the target itself either gives the target again).
         updateCompFactor (comp);
+        const auto coefficient = g > target ? falling : rising;
         for (; i < numSamples; ++i)
         {
-            const auto next = g + (target - g) * (g > target ? falling : rising);
+            const auto next = g + (target - g) * coefficient;
             const auto isSettled = next == g;
             g = next;
             factors[i] = factorFor (g);

@@ -144,18 +144,46 @@ void DetectorChain::followEnvelopes (const RunLevels& levels,
         auto e = envelope[0];
         auto smoothedMs = releaseSmoothedMs, effectiveMs = effectiveReleaseMs;
         const auto attack = attackCoeff;
-        for (int i = 0; i < numSamples; ++i)
+        const auto attackStep = [attack] (float env, float level) noexcept {
+            return level + (env - level) * (1.0f - (1.0f - attack) * (0.1f + 1.8f * (level - env)));
+        };
+        if (release + (smoothedMs - release) * releaseSmoothingCoeff == smoothedMs)
         {
-            smoothedMs = release + (smoothedMs - release) * releaseSmoothingCoeff;
+            // the release smoothing has come to rest: every sample's release time is this one, and away from the
+            // threshold so is the release coefficient
             effectiveMs = smoothedMs * releaseDrift;
-            const auto level = std::max (levels.level[2 * i], levels.level[2 * i + 1]);
-            if (level > e)
-                e = level + (e - level) * (1.0f - (1.0f - attack) * (0.1f + 1.8f * (level - e)));
-            else
-                e = level + (e - level) * leftReleaseCoefficientFor (e, effectiveMs);
-            e = std::max (e, minimumEnvelope);
-            leftEnvelope[i] = e;
-            rightEnvelope[i] = e;
+            const auto thresholdDb = gainComputer.getThresholdDb();
+            const auto awayFromThreshold =
+                leftRelease.get (sampleRate, juce::jlimit (10.0f, 1500.0f, effectiveMs * 1.0f));
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto level = std::max (levels.level[2 * i], levels.level[2 * i + 1]);
+                if (level > e)
+                    e = attackStep (e, level);
+                else
+                    e = level
+                        + (e - level)
+                              * (nearThresholdBand.contains (e, thresholdDb)
+                                     ? leftReleaseCoefficientFor (e, effectiveMs)
+                                     : awayFromThreshold);
+                e = std::max (e, minimumEnvelope);
+                leftEnvelope[i] = e;
+                rightEnvelope[i] = e;
+            }
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                smoothedMs = release + (smoothedMs - release) * releaseSmoothingCoeff;
+                effectiveMs = smoothedMs * releaseDrift;
+                const auto level = std::max (levels.level[2 * i], levels.level[2 * i + 1]);
+                e = level > e ? attackStep (e, level)
+                              : level + (e - level) * leftReleaseCoefficientFor (e, effectiveMs);
+                e = std::max (e, minimumEnvelope);
+                leftEnvelope[i] = e;
+                rightEnvelope[i] = e;
+            }
         }
         envelope = { { e, e } };
         releaseSmoothedMs = smoothedMs;

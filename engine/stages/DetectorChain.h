@@ -97,24 +97,41 @@ public:
     {
         SideChainFilter::Run sideChain;
         LevelDetector::Run detector;
+        StereoBiquad::Run bothFilters; // the side-chain filter and the emphasis side by side, while the first is off
         __m128 drift;
+        bool isSideChainOff;
 
         LevelDetector::StereoLevels process (__m128 x) noexcept
         {
+            if (isSideChainOff)
+            {
+                // Off, the side-chain filter adds (filtered - x) x 0 to x, which leaves x as it is: both filters
+                // hear x, so they run side by side, the emphasis in lanes 2 and 3.
+                const auto both = bothFilters.process (_mm_movelh_ps (x, x));
+                return detector.levelsOf (_mm_mul_ps (_mm_movehl_ps (both, both), drift));
+            }
             return detector.process (sideChain.process (x), drift);
         }
     };
 
     LevelRun beginLevels (const DriftSnapshot& drift) const noexcept
     {
-        return { sideChain.begin(),
-                 levelDetector.begin (type == 3 && autoReleaseOn, autoReleaseOn),
-                 StereoLanes::load (drift.values[DriftSnapshot::detectorLeft],
-                                    drift.values[DriftSnapshot::detectorRight]) };
+        LevelRun run { sideChain.begin(),
+                       levelDetector.begin (type == 3 && autoReleaseOn, autoReleaseOn),
+                       {},
+                       StereoLanes::load (drift.values[DriftSnapshot::detectorLeft],
+                                          drift.values[DriftSnapshot::detectorRight]),
+                       false };
+        run.isSideChainOff = _mm_cvtss_f32 (run.sideChain.amount) == 0.0f;
+        if (run.isSideChainOff)
+            run.bothFilters = StereoBiquad::Run::pair (run.sideChain.filter, run.detector.emphasis);
+        return run;
     }
 
-    void endLevels (const LevelRun& run) noexcept
+    void endLevels (LevelRun& run) noexcept
     {
+        if (run.isSideChainOff)
+            run.bothFilters.unpair (run.sideChain.filter, run.detector.emphasis);
         sideChain.end (run.sideChain);
         levelDetector.end (run.detector);
     }

@@ -59,7 +59,11 @@ public:
         StereoBiquad::Run filter;
         __m128 channelPre, preFloor, amount, makeup, blend;
 
-        __m128 process (__m128 x) noexcept
+        __m128 process (__m128 x) noexcept { return emphasise (saturate (x)); }
+
+        /** The saturator with its amount and makeup: no state, so any four samples at once (a lane's pre-gain
+            belongs to its channel). */
+        __m128 saturate (__m128 x) const noexcept
         {
             const auto u = _mm_mul_ps (channelPre, x);
             const auto u2 = _mm_mul_ps (u, u);
@@ -67,9 +71,29 @@ public:
                 _mm_div_ps (_mm_div_ps (_mm_mul_ps (u, _mm_add_ps (u2, _mm_set1_ps (50.0f))),
                                         _mm_add_ps (_mm_mul_ps (_mm_set1_ps (16.0f), u2), _mm_set1_ps (50.0f))),
                             preFloor);
-            const auto made = _mm_mul_ps (_mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (y, x), amount)), makeup);
+            return _mm_mul_ps (_mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (y, x), amount)), makeup);
+        }
+
+        /** The 60 Hz emphasis blended in, on the saturator's output of one stereo sample. */
+        __m128 emphasise (__m128 made) noexcept
+        {
             const auto q = filter.process (made);
             return _mm_add_ps (made, _mm_mul_ps (_mm_sub_ps (q, made), blend));
+        }
+
+        /** The same stage for four samples of one channel: its pre-gain in every lane. */
+        Run forChannel (int channel) const noexcept
+        {
+            auto run = *this;
+            run.channelPre = _mm_set1_ps (lane (channelPre, channel));
+            run.preFloor = _mm_set1_ps (lane (preFloor, channel));
+            return run;
+        }
+
+    private:
+        static float lane (__m128 v, int channel) noexcept
+        {
+            return channel == 0 ? StereoLanes::left (v) : StereoLanes::right (v);
         }
     };
 

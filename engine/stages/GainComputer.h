@@ -210,40 +210,45 @@ GainComputer::changeDbLanes (__m128 levelDb, float thresholdDb, int compressorTy
 
 inline void GainComputer::processRun (const float* envelope, float* linear, float* decibels, int numSamples) noexcept
 {
-    if (thresholdDb != lastThresholdDb || kneeHardness != lastKneeHardness || type != lastType)
+    // Three passes, so that no sample waits on another: the logarithms, each one a library call; what lies
+    // between them, four samples at once; the powers. A sample whose envelope or change repeats the one before
+    // takes that one's value again.
+    auto previousEnvelope = -1.0f, previousLevelDb = 0.0f; // -1: no envelope
+    for (int i = 0; i < numSamples; ++i)
     {
+        if (envelope[i] != previousEnvelope)
+        {
+            previousEnvelope = envelope[i];
+            previousLevelDb = levelDbOf (envelope[i]);
+        }
+        decibels[i] = previousLevelDb;
+    }
+
+    int i = 0;
+    for (; i + 4 <= numSamples; i += 4)
+        _mm_storeu_ps (decibels + i, changeDbLanes (_mm_loadu_ps (decibels + i), thresholdDb, type, kneeHardness));
+    for (; i < numSamples; ++i)
+        decibels[i] = changeDbFor (decibels[i], thresholdDb, type, kneeHardness);
+
+    auto previousChange = 1.0f, previousLinear = 0.0f; // 1: no change, which is 0 or below
+    for (int k = 0; k < numSamples; ++k)
+    {
+        if (decibels[k] != previousChange)
+        {
+            previousChange = decibels[k];
+            previousLinear = linearOf (decibels[k]);
+        }
+        linear[k] = previousLinear;
+    }
+
+    if (numSamples > 0)
+    {
+        // what process remembers, as if it had taken these samples
+        lastEnvelope = envelope[numSamples - 1];
         lastThresholdDb = thresholdDb;
         lastKneeHardness = kneeHardness;
         lastType = type;
-        lastEnvelope = -1.0f; // no envelope: what is remembered belongs to other settings
-    }
-    int i = 0;
-    for (; i + 4 <= numSamples; i += 4)
-    {
-        const auto* e = envelope + i;
-        if (e[0] == lastEnvelope && e[1] == lastEnvelope && e[2] == lastEnvelope && e[3] == lastEnvelope)
-        {
-            // a held or settled envelope asks for the same gain again
-            _mm_storeu_ps (linear + i, _mm_set1_ps (lastGain.linear));
-            _mm_storeu_ps (decibels + i, _mm_set1_ps (lastGain.decibels));
-            continue;
-        }
-        alignas (16) float levelDb[4], changeDb[4];
-        for (int k = 0; k < 4; ++k)
-            levelDb[k] = levelDbOf (e[k]);
-        const auto change = changeDbLanes (_mm_load_ps (levelDb), thresholdDb, type, kneeHardness);
-        _mm_store_ps (changeDb, change);
-        _mm_storeu_ps (decibels + i, change);
-        for (int k = 0; k < 4; ++k)
-            linear[i + k] = linearOf (changeDb[k]);
-        lastEnvelope = e[3];
-        lastGain = { linear[i + 3], changeDb[3] };
-    }
-    for (; i < numSamples; ++i)
-    {
-        const auto gain = process (envelope[i]);
-        linear[i] = gain.linear;
-        decibels[i] = gain.decibels;
+        lastGain = { linear[numSamples - 1], decibels[numSamples - 1] };
     }
 }
 #else

@@ -60,12 +60,16 @@ public:
         StereoBiquad::Run emphasis;
         __m128 rms1, rms2, peak, shortAverage;
         __m128 rmsCoeff, peakCoeff, shortCoeff, blend, rmsWeight;
-        bool useShortAverage, computesRms;
+        bool useShortAverage, computesRms, isPurePeak;
 
         StereoLevels process (__m128 sideChain, __m128 driftFactor) noexcept
         {
-            const auto e = _mm_mul_ps (emphasis.process (sideChain), driftFactor);
+            return levelsOf (_mm_mul_ps (emphasis.process (sideChain), driftFactor));
+        }
 
+        /** The RMS, peak and level of the emphasised signal. */
+        StereoLevels levelsOf (__m128 e) noexcept
+        {
             const auto squared = _mm_mul_ps (e, e);
             rms1 = _mm_add_ps (squared, _mm_mul_ps (_mm_sub_ps (rms1, squared), rmsCoeff));
             rms2 =
@@ -76,8 +80,11 @@ public:
             peak = _mm_add_ps (rectified, _mm_mul_ps (_mm_sub_ps (peak, rectified), peakCoeff));
 
             const auto zero = _mm_setzero_ps(), ten = _mm_set1_ps (10.0f);
-            auto level =
-                StereoLanes::limit (zero, ten, _mm_add_ps (_mm_mul_ps (rmsWeight, rms), _mm_mul_ps (blend, peak)));
+            // The pure peak detector skips the RMS: the blend 0 x 0 + 1 x peak is the peak itself, which is never
+            // below +0.
+            auto level = isPurePeak ? StereoLanes::limit (zero, ten, peak)
+                                    : StereoLanes::limit (
+                                        zero, ten, _mm_add_ps (_mm_mul_ps (rmsWeight, rms), _mm_mul_ps (blend, peak)));
             if (useShortAverage)
             {
                 shortAverage = _mm_add_ps (rectified, _mm_mul_ps (_mm_sub_ps (shortAverage, rectified), shortCoeff));
@@ -102,7 +109,8 @@ public:
                  _mm_set1_ps (peakBlend),
                  _mm_set1_ps (1.0f - peakBlend),
                  useShortAverage,
-                 needsRms || peakBlend < 1.0f }; // the pure peak detector ignores the RMS: skip its square root
+                 needsRms || peakBlend < 1.0f, // the pure peak detector ignores the RMS: skip its square root
+                 ! needsRms && peakBlend == 1.0f };
     }
 
     void end (const Run& run) noexcept

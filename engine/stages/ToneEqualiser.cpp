@@ -120,6 +120,31 @@ bool ToneEqualiser::passesUnchanged (const Bank& bank) noexcept
 }
 
 #if LUMO_STEREO_SSE
+bool ToneEqualiser::isConstant (const float* samples, int numSamples) noexcept
+{
+    const auto first = _mm_set1_ps (samples[0]);
+    auto same = _mm_castsi128_ps (_mm_set1_epi32 (-1));
+    int i = 0;
+    for (; i + 4 <= numSamples; i += 4)
+        same = _mm_and_ps (same, _mm_cmpeq_ps (_mm_loadu_ps (samples + i), first));
+    auto isSame = _mm_movemask_ps (same) == 0xf;
+    for (; i < numSamples; ++i)
+        isSame = isSame && samples[i] == samples[0];
+    return isSame;
+}
+
+std::array<float, 16> ToneEqualiser::statesOf (const Bank& bank) noexcept
+{
+    std::array<float, 16> states {};
+    for (size_t band = 0; band < bank.size(); ++band)
+        for (size_t lane = 0; lane < 2; ++lane)
+        {
+            states[band * 4 + lane] = bank[band].v1[lane];
+            states[band * 4 + 2 + lane] = bank[band].v2[lane];
+        }
+    return states;
+}
+
 void ToneEqualiser::processRun (float* left, float* right, int numSamples) noexcept
 {
     jassert (! isFading);
@@ -149,6 +174,23 @@ void ToneEqualiser::processRun (float* left, float* right, int numSamples) noexc
                     channel[k] += 0.0f; // -0 leaves as +0, as it leaves a band
             return;
         }
+    }
+
+    if (numSamples > 1 && isConstant (left, numSamples) && isConstant (right, numSamples))
+    {
+        // A constant input (silence, or the faint offset the transformer leaves on it) soon brings the bank to
+        // rest: when one more sample leaves every state as it was, each later sample comes out as that one.
+        const auto before = statesOf (bank);
+        const auto y = runBank (bank, StereoLanes::load (left[0], right[0]));
+        if (statesOf (bank) == before)
+        {
+            std::fill (left, left + numSamples, StereoLanes::left (y));
+            std::fill (right, right + numSamples, StereoLanes::right (y));
+            return;
+        }
+        *left++ = StereoLanes::left (y);
+        *right++ = StereoLanes::right (y);
+        --numSamples;
     }
 
     // Depth, the two halves of the tilt, then clarity: two bands to a register, each band a sample behind the

@@ -82,6 +82,10 @@ private:
     void designBank (float tiltDb, float clarityDb, float depthDb) noexcept;
 
     static bool passesUnchanged (const Bank& bank) noexcept;
+#if LUMO_STEREO_SSE
+    static bool isConstant (const float* samples, int numSamples) noexcept;
+    static std::array<float, 16> statesOf (const Bank& bank) noexcept; // left and right of each band's two
+#endif
 
     static float runBank (Bank& bank, int channel, float y) noexcept
     {

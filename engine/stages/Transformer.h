@@ -83,6 +83,9 @@ public:
     {
         return { Shape::forBias (shapeBias), _mm_set1_ps (shapeMix * amount), drift };
     }
+
+    /** The input stage for four samples of one channel: that channel's drift factor in every lane. */
+    InputRun beginInputForChannel (float drift) const noexcept { return beginInput (_mm_set1_ps (drift)); }
 #endif
 
     /** After the compressor and Detail gains. */

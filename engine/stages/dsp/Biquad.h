@@ -78,6 +78,24 @@ struct alignas (16) StereoBiquad
             return out;
         }
 
+        /** Two stereo runs side by side in one: first's lanes 0 and 1 in lanes 0 and 1, second's in 2 and 3. */
+        static Run pair (const Run& first, const Run& second) noexcept
+        {
+            return { _mm_movelh_ps (first.b0, second.b0), _mm_movelh_ps (first.b1, second.b1),
+                     _mm_movelh_ps (first.b2, second.b2), _mm_movelh_ps (first.a1, second.a1),
+                     _mm_movelh_ps (first.a2, second.a2), _mm_movelh_ps (first.v1, second.v1),
+                     _mm_movelh_ps (first.v2, second.v2) };
+        }
+
+        /** Hands a paired run's states back to the two runs it was made of. */
+        void unpair (Run& first, Run& second) const noexcept
+        {
+            first.v1 = _mm_movelh_ps (v1, first.v1);
+            first.v2 = _mm_movelh_ps (v2, first.v2);
+            second.v1 = _mm_movehl_ps (second.v1, v1);
+            second.v2 = _mm_movehl_ps (second.v2, v2);
+        }
+
         /** process, but the state moves only in the lanes the mask marks: the others keep theirs, so the lanes of
             a filter without a sample this step are left as they were. */
         __m128 processWhere (__m128 in, __m128 mask) noexcept
