@@ -206,8 +206,8 @@ void CompressorEngine::processPart (float* left, float* right, int numSamples) n
 
 bool CompressorEngine::canRunInPasses() const noexcept
 {
-    return lastType != 1 && inputColour.isSteady() && drive.isSteady() && transformer.isSteady() && detector.isSteady()
-           && detail.isSteady() && ! toneEqualiser.isCrossfading();
+    return stageRunsEnabled && lastType != 1 && inputColour.isSteady() && drive.isSteady() && transformer.isSteady()
+           && detector.isSteady() && detail.isSteady() && ! toneEqualiser.isCrossfading();
 }
 
 #if LUMO_STEREO_SSE
@@ -648,8 +648,8 @@ std::array<float, 2> CompressorEngine::processOutputStage (float* left, float* r
     const auto advanceSharedRamps = [this]() noexcept { return advanceOutputRamps(); };
 
     // With nothing ramping or fading, every shared value holds for the whole block: take them once.
-    const auto isSteady = mixAndOutputGain.isSteady() && bypassFade.isSteady() && ! switchFade.isFading()
-                          && outputFilters.isSteady() && limiter.isSteady();
+    const auto isSteady = stageRunsEnabled && mixAndOutputGain.isSteady() && bypassFade.isSteady()
+                          && ! switchFade.isFading() && outputFilters.isSteady() && limiter.isSteady();
 #if LUMO_STEREO_SSE
     if (isSteady && numChannels == 2 && numSamples > 0)
         return processSteadyOutput (left, right, numSamples);

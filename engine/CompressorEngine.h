@@ -41,6 +41,9 @@ public:
         start of the next block, so nothing changes while a block runs. */
     void snapToParameters() noexcept { snapRequested.store (true, std::memory_order_release); }
 
+    /** For tests: with runs off, every block goes sample by sample, as a block with a moving ramp always does. */
+    void setStageRunsEnabled (bool enabled) noexcept { stageRunsEnabled = enabled; }
+
     juce::String getAutoGainDebugText() const { return autoGainReadings.toDebugText(); }
     int getCompressorType() const noexcept;
     static float readRawParameter (const std::atomic<float>* value, float fallback) noexcept
@@ -90,6 +93,7 @@ private:
     EngineParameterSet parameters;
     juce::AudioProcessorValueTreeState* parameterTree = nullptr;
     std::atomic<bool> snapRequested { false };
+    bool stageRunsEnabled = true;
     double sampleRate = 44100.0;
     int maxBlockSize = 0; // 0 until prepared
     juce::AudioBuffer<float> dryBuffer;
