@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -q
 apt-get install -y -q \
-    cmake ninja-build g++ pkg-config xvfb \
+    cmake ninja-build g++ pkg-config xvfb locales \
     juce-modules-source \
     libgtest-dev libgmock-dev libbenchmark-dev
 if ! command -v npm > /dev/null; then

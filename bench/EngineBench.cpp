@@ -207,6 +207,8 @@ public:
             };
             entry.nsPerFrame = value ("nsPerFrame");
             entry.ratio = value ("xYardstick");
+            if (entry.nsPerFrame <= 0.0)
+                continue; // not an audio case
             if (std::find (order.begin(), order.end(), run.run_name.function_name) == order.end())
                 order.push_back (run.run_name.function_name);
         }
@@ -217,7 +219,7 @@ public:
     {
         ConsoleReporter::Finalize();
         if (order.empty())
-            return;
+            return; // no audio case ran
         auto& out = GetOutputStream();
         out << "\nns per stereo frame, and the multiple of the yardstick (JUCE's dsp::Compressor) measured beside "
                "it:\n";

@@ -1,6 +1,7 @@
 #include "engine/LUMOAudioProcessor.h"
 
 #include "engine/ParameterIds.h"
+#include "editor/LUMOAudioProcessorEditor.h" // createEditor makes the plug-in's own window
 #include "engine/ParameterLayout.h"
 #include "state/PresetManager.h" // the processor owns the preset store: the one engine file that names state/
 
@@ -109,7 +110,7 @@ bool LUMOAudioProcessor::isMidiEffect() const
 
 juce::AudioProcessorEditor* LUMOAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new LUMOAudioProcessorEditor (*this);
 }
 
 bool LUMOAudioProcessor::hasEditor() const

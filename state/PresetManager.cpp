@@ -1,5 +1,7 @@
 #include "state/PresetManager.h"
 
+#include "engine/ParameterIds.h"
+#include "state/AbSlots.h"
 #include "state/FactoryPresets.h"
 #include "state/PresetNames.h"
 
@@ -65,20 +67,37 @@ juce::File PresetManager::resolvePresetFile (const juce::String& reference) cons
     if (reference.isEmpty() || presetRoot == juce::File())
         return {};
 
-    auto r = reference.trim().replaceCharacter ('\\', '/');
+    const auto given = reference.trim().replaceCharacter ('\\', '/');
+    auto r = given;
     if (r.endsWithIgnoreCase (presetExtension))
         r = r.substring (0, r.lastIndexOfIgnoreCase (presetExtension)).trim();
 
     if (r.startsWithChar ('/') || r.contains ("..") || r.containsChar (':'))
         return {};
 
+    // Folder names are case-sensitive here: "Kick.ZOL" is not "Kick.zol". The preset list names such a file with its
+    // own suffix, so that suffix finds it when no file with ours exists.
+    const auto fileIn = [&] (const juce::File& folder) {
+        const auto file = PresetNames::childFileWithin (folder, r + presetExtension);
+        if (file.existsAsFile() || given.endsWith (presetExtension) || ! given.endsWithIgnoreCase (presetExtension))
+            return file;
+        const auto exact = PresetNames::childFileWithin (folder, given);
+        return exact.existsAsFile() ? exact : file;
+    };
+
     if (! r.containsChar ('/'))
     {
-        const auto file = PresetNames::childFileWithin (userFolder, r + presetExtension);
-        return file.existsAsFile() && file.isAChildOf (userFolder) ? file : juce::File();
+        // A bare name is a user preset; one lying directly in the preset root is listed by the window too.
+        for (const auto& folder : { userFolder, presetRoot })
+        {
+            const auto file = fileIn (folder);
+            if (file.existsAsFile() && file.isAChildOf (folder))
+                return file;
+        }
+        return {};
     }
 
-    const auto file = PresetNames::childFileWithin (presetRoot, r + presetExtension);
+    const auto file = fileIn (presetRoot);
     return file.isAChildOf (presetRoot) ? file : juce::File();
 }
 
@@ -168,33 +187,34 @@ PresetSaveResult PresetManager::writePresetFile (const juce::File& target)
     return PresetSaveResult::success();
 }
 
-void PresetManager::loadPresetFile (const juce::File& file)
+bool PresetManager::loadPresetFile (const juce::File& file, BypassOnLoad bypass)
 {
     if (file == juce::File() || ! file.existsAsFile())
-        return;
+        return false;
 
     const auto xml = juce::XmlDocument::parse (file);
     if (xml == nullptr)
-        return;
+        return false;
 
+    // Another root is not one of our presets; making it the live tree would also change the tree's type, which slots
+    // and saved states check.
     auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.isValid())
-        return;
+    if (! tree.isValid() || ! tree.hasType (apvts.state.getType()))
+        return false;
 
     tree.removeProperty (isStateAProperty, nullptr);
 
-    if (applyParamNodes (tree))
-        return;
+    const auto keptId = bypass == BypassOnLoad::keepLive ? juce::String (ParamIds::bypassOn) : juce::String();
+    const auto applied = applyParamNodesKeeping (tree, keptId);
+    if (applied.anyApplied || applied.keptFound)
+        return true;
 
-    // The live tree keeps its own type whatever the file's root was called, so slots and saved states that
-    // check the type still accept it.
-    if (! tree.hasType (apvts.state.getType()))
-    {
-        juce::ValueTree retyped (apvts.state.getType());
-        retyped.copyPropertiesAndChildrenFrom (tree, nullptr);
-        tree = retyped;
-    }
+    // No value we know: the file's tree replaces the state, and every parameter without a PARAM child takes its
+    // default. A kept parameter goes in with its live value, so replacing does not touch it.
+    if (keptId.isNotEmpty())
+        carryOverParamNode (apvts.copyState(), tree, keptId);
     apvts.replaceState (tree);
+    return true;
 }
 
 void PresetManager::collectParamNodes (const juce::ValueTree& tree, juce::Array<juce::ValueTree>& nodes)
@@ -207,6 +227,12 @@ void PresetManager::collectParamNodes (const juce::ValueTree& tree, juce::Array<
 
 bool PresetManager::applyParamNodes (const juce::ValueTree& tree)
 {
+    return applyParamNodesKeeping (tree, {}).anyApplied;
+}
+
+PresetManager::AppliedNodes PresetManager::applyParamNodesKeeping (const juce::ValueTree& tree,
+                                                                   const juce::String& keptId)
+{
     juce::Array<juce::ValueTree> nodes;
     collectParamNodes (tree, nodes);
 
@@ -214,7 +240,7 @@ bool PresetManager::applyParamNodes (const juce::ValueTree& tree)
     // copy would not reach the parameter.
     (void) apvts.copyState();
 
-    auto anyApplied = false;
+    AppliedNodes result;
     for (const auto& node : nodes)
     {
         const auto id = node[idProperty].toString().trim();
@@ -226,14 +252,20 @@ bool PresetManager::applyParamNodes (const juce::ValueTree& tree)
         if (text.isEmpty())
             continue;
 
+        if (id == keptId)
+        {
+            result.keptFound = true;
+            continue;
+        }
+
         auto value = (float) text.getDoubleValue();
         if (! std::isfinite (value)) // "nan", "inf" or a number beyond float: the parameter takes its default
             value = parameter->convertFrom0to1 (parameter->getDefaultValue());
 
         apvts.getParameterAsValue (id).setValue ((double) value);
-        anyApplied = true;
+        result.anyApplied = true;
     }
-    return anyApplied;
+    return result;
 }
 
 bool PresetManager::deleteUserPreset (const juce::String& reference)

@@ -13,7 +13,9 @@ public:
     PresetManager (juce::AudioProcessorValueTreeState& stateToUse, const juce::String& productFolderName);
 
     /** The file a preset reference ("Factory/Default", "User/Name" or a bare user name) names, or an empty File
-        when the reference is refused or would point outside the preset folders. A bare name must exist. */
+        when the reference is refused or would point outside the preset folders. A bare name must exist: the user
+        folder's file, else one lying directly in the preset root. A reference that keeps its own ".ZOL" suffix
+        names that very file when it exists, since the preset list lists such files under their own names. */
     juce::File resolvePresetFile (const juce::String& reference) const;
 
     /** The user folder's file for a typed name (existence is not tested), or an empty File. */
@@ -27,8 +29,17 @@ public:
     [[nodiscard]] PresetSaveResult preparePresetTarget (const juce::File& target) const;
     [[nodiscard]] PresetSaveResult writePresetFile (const juce::File& target);
 
-    /** Applies a preset file's values to the live tree; a missing or unreadable file changes nothing. */
-    void loadPresetFile (const juce::File& file);
+    /** Whether a load takes the bypass stored in the file or leaves the live bypass alone. */
+    enum class BypassOnLoad
+    {
+        fromFile,
+        keepLive
+    };
+
+    /** Applies a preset file's values to the live tree and says whether it did. A missing or unreadable file, or one
+        whose root is not the tree's own type, changes nothing and gives false; the live tree's type never changes.
+        With keepLive the file's bypass never reaches the parameter, not even for a moment. */
+    [[nodiscard]] bool loadPresetFile (const juce::File& file, BypassOnLoad bypass = BypassOnLoad::fromFile);
 
     /** Sets every recognised parameter of the PARAM nodes found anywhere in tree; true when at least one was set. */
     bool applyParamNodes (const juce::ValueTree& tree);
@@ -46,6 +57,13 @@ public:
     const juce::File& getUserFolder() const noexcept { return userFolder; }
 
 private:
+    struct AppliedNodes
+    {
+        bool anyApplied = false; // at least one value was set
+        bool keptFound = false;  // the kept parameter had a value in the tree, left unapplied
+    };
+    AppliedNodes applyParamNodesKeeping (const juce::ValueTree& tree, const juce::String& keptId);
+
     juce::AudioProcessorValueTreeState& apvts;
     juce::String productName;
     juce::File presetRoot, factoryFolder, userFolder;

@@ -107,9 +107,4 @@ bool restoreStateFromFile (juce::AudioPluginInstance& plugin, const juce::File& 
 /** A 1 kHz tone whose level steps between -30 and -6 dBFS every 250 ms: something for a compressor to work on. */
 juce::AudioBuffer<float> toneBursts (double sampleRate, double seconds, int numChannels);
 
-bool readWav (const juce::File& file, juce::AudioBuffer<float>& audio, double& sampleRate, juce::String& error);
-
-/** 32-bit float, so a render that changes nothing comes out bit for bit. */
-bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, juce::String& error);
-
 } // namespace lumo::host

@@ -32,7 +32,7 @@ TEST_P (FactoryPresetRender, LoadsEveryValueAndRendersLoudAndQuietSignalsToFinit
     auto& presets = *processor.presetManager;
     const auto file = presets.resolvePresetFile (GetParam().relativePath);
     ASSERT_TRUE (file.existsAsFile());
-    presets.loadPresetFile (file);
+    ASSERT_TRUE (presets.loadPresetFile (file));
 
     const auto xml = juce::XmlDocument::parse (file);
     ASSERT_NE (xml, nullptr);

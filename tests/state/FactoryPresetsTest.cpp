@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <regex>
 
 namespace
@@ -102,6 +103,32 @@ TEST (FactoryPresets, EveryShippedPresetAndTypefaceIsEmbeddedUnderItsName)
         ASSERT_NE (data, nullptr);
         ASSERT_GT (size, 4);
         EXPECT_EQ (juce::ByteOrder::bigEndianInt (data), 0x00010000u); // a TrueType outline font
+    }
+}
+
+TEST (FactoryPresets, EveryImageIsEmbeddedUnderItsName)
+{
+    juce::StringArray originals;
+    for (int i = 0; i < FactoryPresets::getNumNamedResources(); ++i)
+        originals.add (FactoryPresets::getOriginalFilename (i));
+
+    for (const auto* image : { "LUMO_BG.png",
+                               "LUMO_BG_SKYBLUE.png",
+                               "LUMO_BG_BLUE.png",
+                               "LUMO_BG_PURPLE.png",
+                               "LUMO_KNOB_BLUE.png",
+                               "LUMO_KNOB_WHITR.png",
+                               "VARNO_KNOB_BLACK.png",
+                               "LUMO_SLIDER.png" })
+    {
+        SCOPED_TRACE (image);
+        EXPECT_TRUE (originals.contains (image));
+        int size = 0;
+        const auto* data =
+            FactoryPresets::getNamedResource (FactoryPresets::resourceNameForFile (image).toRawUTF8(), size);
+        ASSERT_NE (data, nullptr);
+        ASSERT_GT (size, 8);
+        EXPECT_EQ (std::memcmp (data, "\x89PNG\r\n\x1a\n", 8), 0);
     }
 }
 

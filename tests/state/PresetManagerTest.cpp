@@ -101,6 +101,9 @@ TEST_F (PresetStore, ReferencesResolveInsideTheirFoldersOrNotAtAll)
 {
     userPreset ("Mine.zol", "x");
     userPreset ("~Vox.zol", "x");
+    userPreset ("Upper.ZOL", "x");
+    writeText (root.getChildFile ("Loose.zol"), "x");
+    writeText (root.getChildFile ("Mine.zol"), "x");
 
     const std::pair<const char*, juce::File> cases[] = {
         { "Factory/Default", root.getChildFile ("Factory/Default.zol") },
@@ -108,9 +111,14 @@ TEST_F (PresetStore, ReferencesResolveInsideTheirFoldersOrNotAtAll)
         { "  Factory/Default.ZOL ", root.getChildFile ("Factory/Default.zol") },
         { "Factory/Not Installed", root.getChildFile ("Factory/Not Installed.zol") }, // need not exist
         { "User/Mine", user.getChildFile ("Mine.zol") },
-        { "Mine", user.getChildFile ("Mine.zol") },
+        { "Mine", user.getChildFile ("Mine.zol") }, // the user's before the root's
         { "~Vox", literalChild (user, "~Vox.zol") },
-        { "Absent", {} }, // a bare name must exist
+        { "Absent", {} },                                      // a bare name must exist
+        { "Loose", root.getChildFile ("Loose.zol") },          // lying directly in the root, as the window lists it
+        { "User/Upper.ZOL", user.getChildFile ("Upper.ZOL") }, // listed with its own suffix
+        { "Upper.ZOL", user.getChildFile ("Upper.ZOL") },
+        { "User/Upper", user.getChildFile ("Upper.zol") },   // need not exist
+        { "User/Mine.ZOL", user.getChildFile ("Mine.zol") }, // ours first
         { "", {} },
         { "../Outside", {} },
         { "Factory/../../Outside", {} },
@@ -230,7 +238,7 @@ TEST_F (PresetStore, SaveThenLoadRestoresEveryValue)
 
     for (const auto& [id, v] : values)
         set (id, defaultOf (id));
-    presets.loadPresetFile (presets.resolvePresetFile (displayName));
+    EXPECT_TRUE (presets.loadPresetFile (presets.resolvePresetFile (displayName)));
 
     for (const auto& [id, v] : values)
         EXPECT_NEAR (value (id), v, 1.0e-3f) << id;
@@ -244,7 +252,7 @@ TEST_F (PresetStore, LoadAppliesRecognisedValuesFoundAtAnyDepth)
                     presetText ("PARAMETERS_LUMO",
                                 param ("threshold", " -24.5 ") + "  <GROUP>" + param ("tilt", "3") + "</GROUP>\n"
                                     + param ("unknownId", "7") + param ("depth", "") + param ("  drive ", "0.5")));
-    presets.loadPresetFile (file);
+    EXPECT_TRUE (presets.loadPresetFile (file));
 
     EXPECT_NEAR (value ("threshold"), -24.5f, 1.0e-4f);
     EXPECT_NEAR (value ("tilt"), 3.0f, 1.0e-4f);
@@ -261,8 +269,8 @@ TEST_F (PresetStore, NonFiniteValuesGiveTheParameterItsDefault)
         SCOPED_TRACE (text);
         set ("threshold", -30.0f);
         set ("mix", 0.3f);
-        presets.loadPresetFile (
-            userPreset ("Broken.zol", presetText ("PARAMETERS_LUMO", param ("threshold", text) + param ("mix", text))));
+        EXPECT_TRUE (presets.loadPresetFile (userPreset (
+            "Broken.zol", presetText ("PARAMETERS_LUMO", param ("threshold", text) + param ("mix", text)))));
         EXPECT_EQ (value ("threshold"), defaultOf ("threshold"));
         EXPECT_EQ (value ("mix"), defaultOf ("mix"));
     }
@@ -273,7 +281,8 @@ TEST_F (PresetStore, LoadReachesParametersWhoseTreeCopyIsStale)
     // The tree learns of a parameter change only on its next flush; a preset value equal to the stale copy must
     // still reach the parameter.
     set ("threshold", -30.0f);
-    presets.loadPresetFile (userPreset ("Stale.zol", presetText ("PARAMETERS_LUMO", param ("threshold", "-18.00"))));
+    EXPECT_TRUE (presets.loadPresetFile (
+        userPreset ("Stale.zol", presetText ("PARAMETERS_LUMO", param ("threshold", "-18.00")))));
     EXPECT_NEAR (value ("threshold"), -18.0f, 1.0e-4f);
 }
 
@@ -283,8 +292,8 @@ TEST_F (PresetStore, LoadWithoutRecognisedParametersReplacesTheStateAndKeepsItsT
     set ("mode", 3.0f);
     const auto file =
         userPreset ("Foreign.zol",
-                    presetText ("SOMETHING_ELSE", param ("notOurs", "1"), " uiInfoPanelVisible=\"1\" isStateA=\"0\""));
-    presets.loadPresetFile (file);
+                    presetText ("PARAMETERS_LUMO", param ("notOurs", "1"), " uiInfoPanelVisible=\"1\" isStateA=\"0\""));
+    EXPECT_TRUE (presets.loadPresetFile (file));
 
     EXPECT_TRUE (processor.apvts.state.hasType ("PARAMETERS_LUMO"));
     EXPECT_TRUE (processor.apvts.state.getProperty ("uiInfoPanelVisible"));
@@ -294,17 +303,88 @@ TEST_F (PresetStore, LoadWithoutRecognisedParametersReplacesTheStateAndKeepsItsT
     EXPECT_TRUE (processor.apvts.copyState().hasType ("PARAMETERS_LUMO"));
 }
 
-TEST_F (PresetStore, UnreadableOrMissingFilesChangeNothing)
+TEST_F (PresetStore, FilesThatAreNotOurPresetsAreNotLoadedAndChangeNothing)
 {
     set ("threshold", -30.0f);
     const juce::File files[] = {
-        {}, user.getChildFile ("Missing.zol"), user, userPreset ("Garbage.zol", "not xml <<<")
+        {},
+        user.getChildFile ("Missing.zol"),
+        user,
+        userPreset ("Garbage.zol", "not xml <<<"),
+        userPreset ("Empty.zol", ""),
+        userPreset ("OtherRoot.zol", presetText ("SOMETHING_ELSE", param ("threshold", "-10"))),
+        userPreset ("LowerCase.zol", presetText ("parameters_lumo", param ("threshold", "-10"))),
     };
     for (const auto& file : files)
     {
-        presets.loadPresetFile (file);
-        EXPECT_NEAR (value ("threshold"), -30.0f, 1.0e-4f) << file.getFullPathName();
+        SCOPED_TRACE (file.getFullPathName());
+        EXPECT_FALSE (presets.loadPresetFile (file));
+        EXPECT_NEAR (value ("threshold"), -30.0f, 1.0e-4f);
+        EXPECT_TRUE (processor.apvts.state.hasType ("PARAMETERS_LUMO"));
     }
+}
+
+/** Counts what a host and the tree's listeners hear of one parameter. */
+struct ParameterEar : juce::AudioProcessorParameter::Listener, juce::AudioProcessorValueTreeState::Listener
+{
+    ParameterEar (juce::AudioProcessorValueTreeState& s, const char* idToHear) : state (s), id (idToHear)
+    {
+        state.getParameter (id)->addListener (this);
+        state.addParameterListener (id, this);
+    }
+    ~ParameterEar() override
+    {
+        state.getParameter (id)->removeListener (this);
+        state.removeParameterListener (id, this);
+    }
+    void parameterValueChanged (int, float) override { ++hostCalls; }
+    void parameterGestureChanged (int, bool) override {}
+    void parameterChanged (const juce::String&, float) override { ++treeCalls; }
+
+    juce::AudioProcessorValueTreeState& state;
+    juce::String id;
+    int hostCalls = 0, treeCalls = 0;
+};
+
+TEST_F (PresetStore, KeepingTheLiveBypassNeverAppliesTheFilesBypass)
+{
+    struct Case
+    {
+        const char* name;
+        float liveBypass;
+        juce::String params; // the file's PARAM nodes
+        bool replacesState;
+    };
+    const Case cases[] = {
+        { "bypass on, file off", 1.0f, param ("bypassOn", "0") + param ("threshold", "-12"), false },
+        { "bypass off, file on", 0.0f, param ("bypassOn", "1") + param ("threshold", "-12"), false },
+        { "file holds only its bypass", 1.0f, param ("bypassOn", "0"), false },
+        { "no value we know, bypass on", 1.0f, param ("notOurs", "1"), true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        set ("bypassOn", c.liveBypass);
+        set ("threshold", -30.0f);
+        const auto file = userPreset ("Bypass.zol", presetText ("PARAMETERS_LUMO", c.params));
+
+        ParameterEar ear (processor.apvts, "bypassOn");
+        EXPECT_TRUE (presets.loadPresetFile (file, PresetManager::BypassOnLoad::keepLive));
+        EXPECT_EQ (value ("bypassOn"), c.liveBypass);
+        EXPECT_EQ (ear.hostCalls, 0);
+        EXPECT_EQ (ear.treeCalls, 0);
+
+        const auto expectedThreshold = c.params.contains ("threshold") ? -12.0f
+                                       : c.replacesState               ? defaultOf ("threshold")
+                                                                       : -30.0f;
+        EXPECT_NEAR (value ("threshold"), expectedThreshold, 1.0e-4f);
+    }
+
+    // Without the option the file's bypass is applied like any other value.
+    set ("bypassOn", 1.0f);
+    EXPECT_TRUE (
+        presets.loadPresetFile (userPreset ("Off.zol", presetText ("PARAMETERS_LUMO", param ("bypassOn", "0")))));
+    EXPECT_EQ (value ("bypassOn"), 0.0f);
 }
 
 TEST_F (PresetStore, DeleteRemovesOnlyExistingUserPresets)

@@ -5,11 +5,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace lumo::test
 {
@@ -84,17 +82,29 @@ void HeadlessDisplay::tryStart (int number)
                            "0",    "1280x800x24",           "-nolisten",  "tcp",          "-noreset",
                            nullptr };
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addclose (&actions, fds[0]);
-    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // fork and exec rather than posix_spawn: the server must die with this process even when a test aborts or
+    // ctest kills it on a timeout, or it would linger and hold the test's output pipe open.
+    const auto parentPid = getpid();
+    const auto pid = fork();
 
-    pid_t pid = -1;
-    const auto spawned = posix_spawnp (&pid, "Xvfb", &actions, nullptr, const_cast<char**> (argv), environ);
-    posix_spawn_file_actions_destroy (&actions);
+    if (pid == 0)
+    {
+        prctl (PR_SET_PDEATHSIG, SIGKILL);
+
+        if (getppid() != parentPid) // the parent died before the line above took effect
+            _exit (1);
+
+        close (fds[0]);
+        const auto devNull = open ("/dev/null", O_WRONLY);
+        dup2 (devNull, STDOUT_FILENO);
+        dup2 (devNull, STDERR_FILENO);
+        execvp ("Xvfb", const_cast<char**> (argv));
+        _exit (127);
+    }
+
     close (fds[1]);
 
-    if (spawned != 0)
+    if (pid < 0)
     {
         close (fds[0]);
         return;

@@ -1,0 +1,277 @@
+#pragma once
+
+#include "editor/InfoKeyListener.h"
+#include "editor/MillisecondGuard.h"
+#include "editor/PresetListItem.h"
+#include "engine/LUMOAudioProcessor.h"
+#include "ui/controls/BarButton.h"
+#include "ui/controls/InteractiveSlider.h"
+#include "ui/controls/ScHpfControl.h"
+#include "ui/controls/StyledButton.h"
+#include "ui/dialogs/DialogPresenter.h"
+#include "ui/lookandfeel/TransparentCalloutLaf.h"
+#include "ui/lookandfeel/VerticalSliderLookAndFeel.h"
+#include "ui/lookandfeel/ZolTarrowLookAndFeel.h"
+#include "ui/lookandfeel/ZolvexHitboxLNF.h"
+#include "ui/meters/GRLedBar.h"
+#include "ui/meters/VULedBar.h"
+#include "ui/overlays/ClickDismissOverlay.h"
+#include "ui/overlays/EphemeralOverlay.h"
+#include "ui/overlays/ImageFadeOverlay.h"
+#include "ui/overlays/InfoPanel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <vector>
+
+class PresetManager;
+struct StateClipboard;
+
+/** The plug-in window: a fixed 832 x 480 editor that owns every control, overlay, panel, meter and look-and-feel it
+    shows and refers only to its processor, the processor's parameter tree and its preset manager. Runs on the
+    message thread, except parameterChanged, which runs on whatever thread changes a parameter.
+
+    The implementation is split by flow: construction (LUMOAudioProcessorEditor.cpp), layout and painting
+    (LayoutAndPainting.cpp), control texts and callbacks (ControlCallbacks.cpp), reactions to parameter and state
+   changes (StateReactions.cpp), teardown (EditorTeardown.cpp), stacking order and callout tracking (ZOrder.cpp), the
+    preset list, flows and display (PresetList.cpp, PresetFlows.cpp, PresetDisplay.cpp), embedded dialogs
+    (DialogHosting.cpp), A/B slots (SlotFlows.cpp), keys and clicks (KeyCommands.cpp) and panels (PanelFlows.cpp). */
+class LUMOAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                 public juce::Button::Listener,
+                                 public juce::AudioProcessorValueTreeState::Listener,
+                                 public juce::AsyncUpdater,
+                                 public juce::ComponentListener,
+                                 public juce::Timer,
+                                 public ZolDialog::DialogPresenter
+{
+public:
+    explicit LUMOAudioProcessorEditor (LUMOAudioProcessor& processor);
+    ~LUMOAudioProcessorEditor() override;
+
+    //==============================================================================
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void handleCommandMessage (int commandId) override;
+
+    void buttonClicked (juce::Button* button) override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void handleAsyncUpdate() override;
+    void componentVisibilityChanged (juce::Component& component) override;
+    void componentBeingDeleted (juce::Component& component) override;
+    void timerCallback() override;
+
+    //==============================================================================
+    // The embedded dialogs are shown inside this window.
+    juce::Component& getPresenterComponent() noexcept override { return *this; }
+    juce::Component* presentDialogHost (std::unique_ptr<juce::Component> host) override;
+    void dismissDialogHost (juce::Component* host) override;
+
+private:
+    friend class ZolDialog::InfoKeyListener;
+    friend struct EditorTestAccess; // window tests reach the controls to drive them with real events
+
+    //==============================================================================
+    // Layout and painting
+    void setupMainKnob (InteractiveSlider& knob, const juce::String& knobType);
+    void setupSmallKnob (InteractiveSlider& knob);
+    void setupSmallKnobLabel (juce::Label& label, const juce::String& text);
+    void setupInfoPanelButton (BarButton& button,
+                               const juce::String& parameterId,
+                               const juce::String& caption,
+                               std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>* attachment);
+    void setupTopBarButton (BarButton& button, bool toggles);
+
+    //==============================================================================
+    // Control value texts and callbacks
+    juce::String detailValueText (double value);
+    juce::String driveValueText (double value);
+    double parseDetailText (const juce::String& text, double fallback);
+    double parseDriveText (const juce::String& text, double fallback);
+    void prepareValueLabelEditor (juce::Label& label);
+    InteractiveSlider& sliderShowingIn (juce::Label& label);
+    void commitDetailText();
+    void commitDriveText();
+    void slotMenuA (const juce::MouseEvent& event);
+    void slotMenuB (const juce::MouseEvent& event);
+    void autoReleaseClicked();
+    void detectorClicked();
+    void kneeClicked();
+    void compressorTypeClicked();
+
+    //==============================================================================
+    // Reactions to parameter and state changes
+    void refreshKneeButton();
+    void refreshDetectorButton();
+    void refreshCompressorTypeButton();
+    void refreshReleaseModeButton();
+    void setReleaseKnobCovered (bool covered, bool animate);
+    void refreshDualMonoButton();
+    bool isStereoLayout() const;
+    int limiterModeIndex() const;
+    int compressorTypeIndex() const;
+    void showLimiterMode (int index);
+    void showCompressorTypeBackground (int index, bool fade);
+    float scHpfGetValue();
+    void scHpfSetValue (float hertz);
+    void scHpfBeginGesture();
+    void scHpfEndGesture();
+
+    //==============================================================================
+    // Teardown
+    void removeButtonCallbacks();
+    void releaseAttachments();
+    void cancelOwnAnimations();
+
+    //==============================================================================
+    // Stacking order and callout tracking
+    void refreshZOrder();
+    void refreshTopBarHover();
+    void bringToFrontKeepingFocus (juce::Component& target);
+
+    //==============================================================================
+    // Preset list and preset callout
+    void rebuildPresetList();
+    static void scanPresetFolder (const juce::File& folder, const juce::File& root, std::vector<juce::String>& out);
+    static bool isFactoryPresetReference (const juce::String& reference);
+    static bool splitPresetReference (const juce::String& reference, juce::String& folder, juce::String& leaf);
+    PresetGroups groupPresetsByFolder() const;
+    void showPresetCallout();
+    void closePresetCallout();
+    void togglePresetCallout();
+    void armCalloutReopenGuard();
+    bool isCalloutReopenBlocked() const;
+    void stepPreset (int direction);
+
+    //==============================================================================
+    // Preset load, save, overwrite and delete
+    void loadPreset (const juce::String& reference);
+    void refreshControlsFromState();
+    void requestSavePreset();
+    void promptSavePreset();
+    void onSaveNameEntered (int result, const juce::String& text);
+    void onOverwriteConfirmed (int result, const juce::String& cleanName);
+    void savePresetNamed (const juce::String& cleanName);
+    void deleteCurrentPreset();
+    void showNoPresetSelected();
+    void showFactoryPresetNotDeletable();
+    void confirmDeletePreset (const juce::String& leaf, const juce::String& reference);
+    void onDeleteConfirmed (int result, const juce::String& reference);
+
+    //==============================================================================
+    // Preset name display
+    void refreshPresetDisplay();
+    void flashPresetDisplay();
+
+    //==============================================================================
+    // Keyboard commands and button clicks
+    void flashButton (juce::Button& button, float opacity);
+    void refreshShortcutsButton();
+
+    //==============================================================================
+    // A/B slots and the state clipboard
+    void armSlotSwitchGuard();
+    void selectSlot (int slot);
+    void copySlotToOther();
+    void showStateMenu (int slot, BarButton& anchor);
+    void closeStateMenu();
+    bool copySlotToClipboard (int slot);
+    bool pasteClipboardIntoSlot (int slot);
+    bool resetSlot (int slot);
+    void refreshSlot (int slot);
+    void flashSlotButton (int slot);
+    static StateClipboard& getStateClipboard();
+
+    //==============================================================================
+    // Panels and links
+    void infoPanelToggled();
+    void toggleAboutPanel();
+    void finishAboutPanelClose();
+    void applyDeveloperPanelVisibility();
+    void refreshV3Button();
+    void openManualPage();
+    void openWebsitePage();
+
+    //==============================================================================
+    int liveSlot() const noexcept { return audioProcessor.isStateA.load() ? 0 : 1; }
+
+    /** What parameterChanged has recorded for the next asynchronous update; each is taken once per update. */
+    struct PendingUpdates
+    {
+        std::atomic<bool> bypass { false }, safeMode { false }, dualMono { false }, trafo { false },
+            slotDirty { false }, mode { false }, detector { false }, knee { false }, autoRelease { false };
+    };
+
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+
+    //==============================================================================
+    // Declaration order is destruction order, reversed: look-and-feels before the components that use them, the
+    // attachments after every control they bind.
+    std::atomic<bool> isClosing { false }; // the audio thread reads it in parameterChanged
+    LUMOAudioProcessor& audioProcessor;
+    std::atomic<int> openDialogCount { 0 };
+    juce::Component::SafePointer<juce::Component> currentDialog;
+    std::vector<std::unique_ptr<juce::Component>> dialogHosts;
+    PresetManager* presetManager = nullptr;
+    std::vector<PresetListItem> presetList;
+    bool presetListBuilt = false;
+    std::map<juce::String, bool> folderExpanded;
+    bool presetLoading = false;
+    std::array<juce::String, 2> slotNameCopy { "Factory/Default", "Factory/Default" };
+    juce::Component::SafePointer<juce::CallOutBox> presetCallout;
+    juce::Component::SafePointer<juce::CallOutBox> stateMenuCallout;
+    MillisecondGuard calloutReopenGuardMs;
+    juce::Image backgroundImage;
+    juce::Image scaledBackgroundImage; // backgroundImage at half size, made on the first paint at scale 1
+    std::array<juce::Image, 3> modeBackgroundImages;
+    std::array<ImageFadeOverlay, 3> modeBackgrounds;
+    ZolTarrowLookAndFeel knobLookAndFeel;
+    juce::ComponentAnimator panelAnimator;
+    std::unique_ptr<ZolDialog::TransparentCalloutLaf> calloutLookAndFeel;
+    std::unique_ptr<ZolDialog::ZolvexHitboxLNF> hitboxLookAndFeel;
+    EphemeralOverlay bypassOverlay;
+    juce::Image sliderThumbImage;
+    std::unique_ptr<VerticalSliderLookAndFeel> sliderLookAndFeel;
+    juce::StringArray listenedParameterIds;
+    std::array<std::atomic<bool>, 2> slotDirtyCopy {};
+    MillisecondGuard slotSwitchGuardMs;
+    PendingUpdates pendingUpdates;
+    MillisecondGuard autoReleaseGuardMs;
+    bool expectedAutoRelease = false;
+    std::atomic<float> bypassValue { 0.0f };
+    std::atomic<float> trafoValue { 0.0f };
+
+    InteractiveSlider inputKnob, thresholdKnob, releaseKnob, outputKnob, toneKnob, clarityKnob, depthKnob, detailSlider,
+        driveSlider, hpfKnob, mixKnob, lpfKnob;
+    ScHpfControl scHpfControl;
+    StyledButton kneeButton { "SOFT" }, detectorButton { "PEAK" }, compressorTypeButton { "3A" },
+        releaseModeButton { "AUTO" };
+    BarButton previousPresetButton, nextPresetButton, presetDisplay, slotAButton, slotBButton, infoButton, bypassButton;
+    InfoPanel infoPanel, developerPanel, aboutPanel;
+    ClickDismissOverlay dismissOverlay;
+    juce::TextButton logoHitBox;
+    BarButton safeButton, trafoButton, dualMonoButton, autoGainButton, v3Button;
+    juce::Label debugLabel;
+    bool developerPanelVisible = false;
+    juce::Label versionLabel;
+    BarButton manualButton, websiteButton, shortcutsButton;
+    juce::Label hpfLabel, mixLabel, lpfLabel, detailLabel, driveLabel;
+    EphemeralOverlay presetFlashOverlay, buttonFlashOverlay, slotFlashOverlay, releaseCover;
+
+    std::unique_ptr<SliderAttachment> inputGainAttachment, outputGainAttachment, thresholdAttachment,
+        releaseMsAttachment, clarityAttachment, detailAttachment, tiltAttachment, depthAttachment, driveAttachment,
+        outputHpfAttachment, mixAttachment, outputLpfAttachment;
+    std::unique_ptr<ButtonAttachment> bypassOnAttachment, dualMonoAttachment, autoGainOnAttachment, kneeHardAttachment,
+        detectorPeakAttachment, autoReleaseAttachment;
+
+    VULedBar vuMeter;
+    GRLedBar grMeter;
+    std::unique_ptr<ZolDialog::InfoKeyListener> keyListener;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LUMOAudioProcessorEditor)
+};

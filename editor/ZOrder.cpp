@@ -1,0 +1,112 @@
+#include "editor/LUMOAudioProcessorEditor.h"
+
+#include "editor/EditorLayout.h"
+
+namespace
+{
+bool isTextField (const juce::Component& component)
+{
+    return dynamic_cast<const juce::TextEditor*> (&component) != nullptr
+           || component.findParentComponentOfClass<juce::TextEditor>() != nullptr;
+}
+} // namespace
+
+void LUMOAudioProcessorEditor::refreshZOrder()
+{
+    // From the back: the compressor-type backgrounds (purple at the very back), the release cover, the bypass veil,
+    // the panels with the meters just behind an open one, the top bar, the callouts, and an open dialog over all.
+    for (auto& background : modeBackgrounds)
+        background.toBack();
+
+    if (releaseCover.isVisible())
+        releaseCover.toFront (false);
+
+    bypassOverlay.setBounds (EditorLayout::bypassOverlay (getWidth(), getHeight()));
+    bypassOverlay.toFront (false);
+
+    if (infoPanel.isVisible())
+        bringToFrontKeepingFocus (infoPanel);
+
+    if (dismissOverlay.isVisible())
+        dismissOverlay.toFront (false);
+
+    if (aboutPanel.isVisible())
+        aboutPanel.toFront (false);
+
+    if (auto* panel = infoPanel.isVisible() ? &infoPanel : aboutPanel.isVisible() ? &aboutPanel : nullptr)
+    {
+        grMeter.toBehind (panel);
+        vuMeter.toBehind (panel);
+    }
+
+    for (auto* button : { &previousPresetButton,
+                          &nextPresetButton,
+                          &presetDisplay,
+                          &slotAButton,
+                          &slotBButton,
+                          &infoButton,
+                          &bypassButton })
+        button->toFront (false);
+
+    presetFlashOverlay.toFront (false);
+
+    for (auto* box : { presetCallout.getComponent(), stateMenuCallout.getComponent() })
+        if (box != nullptr && box->isVisible() && box->getParentComponent() != nullptr
+            && box->getParentComponent()->isShowing())
+            box->toFront (false);
+
+    if (auto* dialog = currentDialog.getComponent())
+    {
+        dialog->setBounds (getLocalBounds());
+        bringToFrontKeepingFocus (*dialog);
+    }
+}
+
+void LUMOAudioProcessorEditor::bringToFrontKeepingFocus (juce::Component& target)
+{
+    // This runs on every parameter change the window shows. Taking the focus from a component inside the target, from
+    // a text field being typed into, or from another window (the host's included) would drop what the user is doing
+    // and send their next keys elsewhere: a letter typed for a preset name would run a window command. So the target
+    // takes the focus only from somewhere else inside this window.
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const auto focusIsInThisWindow = focused != nullptr && (focused == this || isParentOf (focused));
+    const auto focusIsInTarget = focused != nullptr && (focused == &target || target.isParentOf (focused));
+    const auto takeFocus = focusIsInThisWindow && ! focusIsInTarget && ! isTextField (*focused);
+
+    target.toFront (takeFocus);
+}
+
+void LUMOAudioProcessorEditor::componentVisibilityChanged (juce::Component& component)
+{
+    if (isClosing.load() || dynamic_cast<juce::CallOutBox*> (&component) == nullptr)
+        return;
+
+    juce::Timer::callAfterDelay (1, [safeThis = juce::Component::SafePointer<LUMOAudioProcessorEditor> (this)] {
+        if (safeThis != nullptr)
+            safeThis->refreshTopBarHover();
+    });
+}
+
+void LUMOAudioProcessorEditor::componentBeingDeleted (juce::Component& component)
+{
+    if (isClosing.load())
+        return;
+
+    if (&component == presetCallout.getComponent())
+        presetCallout = nullptr;
+
+    if (&component == stateMenuCallout.getComponent())
+        stateMenuCallout = nullptr;
+
+    refreshTopBarHover();
+}
+
+void LUMOAudioProcessorEditor::refreshTopBarHover()
+{
+    // While the preset callout shows, the three buttons it hangs from stay lit.
+    if (presetCallout != nullptr && presetCallout->isShowing())
+        return;
+
+    for (auto* button : { &previousPresetButton, &presetDisplay, &nextPresetButton })
+        button->setHoverLock (false);
+}

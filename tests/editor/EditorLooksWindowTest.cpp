@@ -1,0 +1,172 @@
+// What the window looks like in each state, saved to build/snapshots/ for people to look at, with pixel probes at
+// fixed places for the colours the layout fixes.
+#include "tests/editor/EditorWindowFixture.h"
+
+#include "engine/ParameterIds.h"
+#include "ui/EmbeddedImages.h"
+#include "ui/Palette.h"
+
+namespace
+{
+using lumo::test::AudioPump;
+using lumo::test::coloursMatch;
+using lumo::test::EditorOnScreen;
+using lumo::test::waitUntil;
+
+// A spot of plain background with no control on it, below the knobs.
+const juce::Point<int> backgroundSpot { 420, 450 };
+
+juce::Colour blend (juce::Colour under, juce::Colour over, float alpha) { return under.interpolatedWith (over, alpha); }
+
+/** The artwork's colour at a window pixel: the image is twice the window's size, so a window pixel is the average of
+    a 2 x 2 block. */
+juce::Colour artworkAt (const juce::Image& image, juce::Point<int> p)
+{
+    int r = 0, g = 0, b = 0;
+
+    for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx)
+        {
+            const auto c = image.getPixelAt (p.x * 2 + dx, p.y * 2 + dy);
+            r += c.getRed();
+            g += c.getGreen();
+            b += c.getBlue();
+        }
+
+    return juce::Colour ((juce::uint8) (r / 4), (juce::uint8) (g / 4), (juce::uint8) (b / 4));
+}
+
+TEST_F (EditorOnScreen, Default)
+{
+    openEditor();
+    saveScreenshot ("editor-default");
+    const auto shot = render();
+
+    // "3A": the plain background shows through where no control sits.
+    const auto background = loadEmbeddedImage ("LUMO_BG_png");
+    ASSERT_TRUE (background.isValid());
+    EXPECT_TRUE (
+        coloursMatch (shot.getPixelAt (backgroundSpot.x, backgroundSpot.y), artworkAt (background, backgroundSpot), 3));
+
+    // The preset display is the dark bar fill beside its text; the switches at rest are their light off colour.
+    EXPECT_TRUE (coloursMatch (shot.getPixelAt (214, 32), Palette::barButtonFill));
+    EXPECT_TRUE (coloursMatch (shot.getPixelAt (548, 144), Palette::toggleOffFill)); // knee "hard": off
+    EXPECT_TRUE (coloursMatch (shot.getPixelAt (548, 192), Palette::toggleOffFill)); // detector "peak": shown off
+}
+
+TEST_F (EditorOnScreen, Bypassed)
+{
+    openEditor();
+    const auto before = render().getPixelAt (backgroundSpot.x, backgroundSpot.y);
+    const auto topBarBefore = render().getPixelAt (214, 32);
+
+    set (ParamIds::bypassOn, 1.0f);
+    ASSERT_TRUE (waitUntil ([&] { return part ("bypassOverlay").getAlpha() >= 0.799f; }));
+    saveScreenshot ("editor-bypassed");
+    const auto shot = render();
+
+    // A black veil at 0.8 over everything below the top bar; the top bar stays as it was.
+    EXPECT_TRUE (coloursMatch (shot.getPixelAt (backgroundSpot.x, backgroundSpot.y),
+                               blend (before, juce::Colours::black, 0.8f)));
+    EXPECT_TRUE (coloursMatch (shot.getPixelAt (214, 32), topBarBefore));
+}
+
+TEST_F (EditorOnScreen, InfoPanelOpen)
+{
+    processor.apvts.state.setProperty ("uiInfoPanelVisible", true, nullptr);
+    openEditor();
+    saveScreenshot ("editor-info-panel");
+    EXPECT_TRUE (part ("infoPanel").isShowing());
+
+    // The meters sit behind the open panel.
+    auto& children = editor->getChildren();
+    EXPECT_LT (children.indexOf (&part ("vuMeter")), children.indexOf (&part ("infoPanel")));
+}
+
+struct TypeCase
+{
+    int index;
+    const char* name;
+    const char* artwork;
+};
+
+void PrintTo (const TypeCase& c, std::ostream* out) { *out << c.name; }
+
+class CompressorTypes : public EditorOnScreen, public ::testing::WithParamInterface<TypeCase>
+{};
+
+TEST_P (CompressorTypes, ShowTheirBackground)
+{
+    const auto& c = GetParam();
+    set (ParamIds::mode, (float) c.index);
+    openEditor();
+    saveScreenshot (juce::String ("editor-type-") + c.name);
+
+    const auto artwork = loadEmbeddedImage (c.artwork);
+    ASSERT_TRUE (artwork.isValid());
+    EXPECT_TRUE (coloursMatch (
+        render().getPixelAt (backgroundSpot.x, backgroundSpot.y), artworkAt (artwork, backgroundSpot), 3));
+
+    // Switching to another type cross-fades to its artwork.
+    const auto next = (c.index + 1) % 4;
+    set (ParamIds::mode, (float) next);
+    static const char* const artworks[] = {
+        "LUMO_BG_png", "LUMO_BG_SKYBLUE_png", "LUMO_BG_BLUE_png", "LUMO_BG_PURPLE_png"
+    };
+    const auto nextArtwork = loadEmbeddedImage (artworks[next]);
+    EXPECT_TRUE (waitUntil ([&] {
+        return coloursMatch (
+            render().getPixelAt (backgroundSpot.x, backgroundSpot.y), artworkAt (nextArtwork, backgroundSpot), 3);
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P (Editor,
+                          CompressorTypes,
+                          ::testing::Values (TypeCase { 0, "3A", "LUMO_BG_png" },
+                                             TypeCase { 1, "2A", "LUMO_BG_SKYBLUE_png" },
+                                             TypeCase { 2, "1B", "LUMO_BG_BLUE_png" },
+                                             TypeCase { 3, "0C", "LUMO_BG_PURPLE_png" }),
+                          [] (const auto& testInfo) { return std::string ("Type") + testInfo.param.name; });
+
+TEST_F (EditorOnScreen, AutomaticRelease)
+{
+    openEditor();
+    const auto knobCentre = part ("releaseKnob").getBounds().getCentre();
+    const auto uncovered = render().getPixelAt (knobCentre.x, knobCentre.y);
+
+    driver.click (button ("releaseModeButton"));
+    ASSERT_TRUE (waitUntil ([&] { return part ("releaseCover").getAlpha() >= 0.399f; }));
+    lumo::test::pumpMessages (300); // the switch's own colour fade
+    saveScreenshot ("editor-auto-release");
+    const auto shot = render();
+
+    // Grey at 0.4 over the knob, and the switch shows on.
+    EXPECT_TRUE (coloursMatch (shot.getPixelAt (knobCentre.x, knobCentre.y),
+                               blend (uncovered, juce::Colour (0xff808080), 0.4f)));
+    EXPECT_TRUE (coloursMatch (shot.getPixelAt (548, 288), Palette::deepTeal));
+}
+
+TEST_F (EditorOnScreen, MetersShowingSignal)
+{
+    set (ParamIds::threshold, -40.0f);
+    openEditor();
+    AudioPump audio (processor, -3.0f);
+    lumo::test::pumpMessages (800);
+    saveScreenshot ("editor-meters");
+    const auto shot = render();
+    audio.stop();
+
+    const auto containsColour = [&shot] (juce::Rectangle<int> area, juce::Colour colour) {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (coloursMatch (shot.getPixelAt (x, y), colour, 1))
+                    return true;
+
+        return false;
+    };
+
+    // A loud signal lights the level meter's lower LEDs fully, and the reduction lights the first GR LEDs.
+    EXPECT_TRUE (containsColour (part ("vuMeter").getBounds(), Palette::warmWhite));
+    EXPECT_TRUE (containsColour (part ("grMeter").getBounds(), Palette::deepTeal));
+}
+} // namespace

@@ -1,0 +1,114 @@
+#include "editor/PresetCalloutRows.h"
+
+#include "editor/PresetListing.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::vector<PresetListItem> itemsFor (std::initializer_list<const char*> references)
+{
+    std::vector<PresetListItem> items;
+    for (const auto* reference : references)
+        items.push_back ({ reference, reference, PresetListing::isFactoryPresetReference (reference) });
+    return items;
+}
+
+/** A row as one line: the type's letter, then what it shows; a current preset is marked with "*", a factory one
+    with "f". */
+juce::String describe (const PresetEntry& row)
+{
+    switch (row.type)
+    {
+        case PresetEntryType::folderHeader:
+            return "H " + row.label + " [" + row.reference + "]";
+        case PresetEntryType::preset:
+            return "P " + row.label + " [" + row.reference + "]" + (row.isCurrent ? " *" : "")
+                   + (row.isFactory ? " f" : "");
+        case PresetEntryType::separator:
+            return "---";
+        case PresetEntryType::saveAction:
+            return "save";
+        case PresetEntryType::deleteAction:
+            return "delete";
+    }
+    return {};
+}
+
+juce::StringArray describe (const std::vector<PresetEntry>& rows)
+{
+    juce::StringArray lines;
+    for (const auto& row : rows)
+        lines.add (describe (row));
+    return lines;
+}
+} // namespace
+
+TEST (PresetCalloutRows, FoldersWithFactoryFirstThenTheActions)
+{
+    const auto list = itemsFor ({ "Factory/B",
+                                  "Factory/a10",
+                                  "Factory/a9",
+                                  "Factory/Default",
+                                  "User/Drums/Kick",
+                                  "User/Vox",
+                                  "Drums/Snare",
+                                  "Loose" });
+
+    const auto rows = PresetCalloutRows::build (PresetListing::groupPresetsByFolder (list), "User/Drums/Kick");
+
+    EXPECT_EQ (describe (rows),
+               juce::StringArray ({ "H FACTORY [Factory]",
+                                    "P Default [Factory/Default] f",
+                                    "P a9 [Factory/a9] f",
+                                    "P a10 [Factory/a10] f",
+                                    "P B [Factory/B] f",
+                                    "H DRUMS [Drums]",
+                                    "P Snare [Drums/Snare] f",
+                                    "H USER [User]",
+                                    "P Kick [User/Drums/Kick] *",
+                                    "P Vox [User/Vox]",
+                                    "---",
+                                    "save",
+                                    "delete" }));
+}
+
+TEST (PresetCalloutRows, OnlyAnExactReferenceIsCurrent)
+{
+    const auto groups = PresetListing::groupPresetsByFolder (itemsFor ({ "User/Vox", "User/vox2" }));
+    for (const auto* current : { "user/Vox", "Vox", "", "User/Vox " })
+    {
+        SCOPED_TRACE (current);
+        for (const auto& row : PresetCalloutRows::build (groups, current))
+            EXPECT_FALSE (row.isCurrent);
+    }
+}
+
+TEST (PresetCalloutRows, AnEmptyListLeavesTheActionsAlone)
+{
+    const auto rows = PresetCalloutRows::build (PresetListing::groupPresetsByFolder ({}), "Factory/Default");
+    EXPECT_EQ (describe (rows), juce::StringArray ({ "---", "save", "delete" }));
+    EXPECT_EQ (PresetCalloutRows::countVisible (rows, {}), 3);
+}
+
+TEST (PresetCalloutRows, FoldedFoldersCountOnlyTheirHeader)
+{
+    const auto rows = PresetCalloutRows::build (
+        PresetListing::groupPresetsByFolder (itemsFor ({ "Factory/A", "Factory/B", "Drums/C", "User/D", "User/E" })),
+        {});
+
+    struct Case
+    {
+        std::map<juce::String, bool> folders;
+        int expected;
+    };
+    const Case cases[] = {
+        { {}, 11 },                                                             // unknown folders count as expanded
+        { { { "Factory", false } }, 9 },                                        // two presets hidden
+        { { { "Factory", true }, { "User", false } }, 9 },                      // one folded, one explicitly open
+        { { { "Factory", false }, { "Drums", false }, { "User", false } }, 6 }, // headers and actions only
+        { { { "factory", false } }, 11 },                                       // keys are case-sensitive
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (PresetCalloutRows::countVisible (rows, c.folders), c.expected);
+}

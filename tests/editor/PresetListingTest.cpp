@@ -1,0 +1,223 @@
+#include "editor/PresetListing.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace
+{
+juce::StringArray referencesOf (const std::vector<PresetListItem>& items)
+{
+    juce::StringArray references;
+    for (const auto& item : items)
+        references.add (item.reference);
+    return references;
+}
+
+juce::StringArray labelsOf (const std::vector<PresetListItem>& items)
+{
+    juce::StringArray labels;
+    for (const auto& item : items)
+        labels.add (item.label);
+    return labels;
+}
+
+std::vector<PresetListItem> itemsFor (std::initializer_list<const char*> references)
+{
+    std::vector<PresetListItem> items;
+    for (const auto* reference : references)
+        items.push_back ({ reference, reference, PresetListing::isFactoryPresetReference (reference) });
+    return items;
+}
+
+/** A preset root in a temporary folder, filled file by file. */
+class PresetRoot : public ::testing::Test
+{
+protected:
+    void TearDown() override { (void) root.deleteRecursively(); }
+
+    void add (const juce::String& relativePath)
+    {
+        const auto file = root.getChildFile (relativePath);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (file.replaceWithText ("<PARAMETERS_LUMO/>"));
+    }
+
+    void link (const juce::String& relativePath, const juce::File& target)
+    {
+        const auto file = root.getChildFile (relativePath);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        ASSERT_EQ (symlink (target.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+    }
+
+    juce::File root = juce::File::createTempFile ("lumo-presets");
+};
+} // namespace
+
+TEST_F (PresetRoot, ScanListsZolFilesInNaturalOrderAndSkipsEverythingElse)
+{
+    for (const auto* path : { "Factory/B.zol",
+                              "Factory/a10.zol",
+                              "Factory/a9.zol",
+                              "Factory/Default.zol",
+                              "User/Drums/Kick.zol",
+                              "User/Vox.zol",
+                              "User/Upper.ZOL",
+                              "User/.Hidden.zol",
+                              "Loose.zol",
+                              "User/notes.txt",
+                              "User/Thing.zolx",
+                              "User/zol",
+                              ".Zolvex-shipped.txt" })
+        add (path);
+    ASSERT_TRUE (root.getChildFile ("User/Empty").createDirectory().wasOk());
+
+    const auto list = PresetListing::listPresets (root);
+
+    EXPECT_EQ (referencesOf (list),
+               juce::StringArray ({ "Factory/a9",
+                                    "Factory/a10",
+                                    "Factory/B",
+                                    "Factory/Default",
+                                    "Loose",
+                                    "User/.Hidden",
+                                    "User/Drums/Kick",
+                                    "User/Upper.ZOL",
+                                    "User/Vox" }));
+    EXPECT_EQ (labelsOf (list), referencesOf (list)); // the whole reference until grouped
+    for (const auto& item : list)
+        EXPECT_EQ (item.isFactory, item.reference.startsWith ("Factory/")) << item.reference;
+}
+
+TEST_F (PresetRoot, ScanDoesNotFollowLinksToFoldersButListsLinkedFiles)
+{
+    add ("Factory/Default.zol");
+    add ("User/Vox.zol");
+    link ("User/Loop", root);                                           // back to the root: would never end
+    link ("User/Elsewhere", root.getChildFile ("Factory"));             // a second road to the same files
+    link ("User/Alias.zol", root.getChildFile ("Factory/Default.zol")); // a file is a file
+
+    EXPECT_EQ (referencesOf (PresetListing::listPresets (root)),
+               juce::StringArray ({ "Factory/Default", "User/Alias", "User/Vox" }));
+}
+
+TEST_F (PresetRoot, AMissingRootIsCreatedAndListsNothing)
+{
+    const auto missing = root.getChildFile ("Zolvex/LUMO/Presets");
+    EXPECT_TRUE (PresetListing::listPresets (missing).empty());
+    EXPECT_TRUE (missing.isDirectory());
+
+    EXPECT_TRUE (PresetListing::listPresets (juce::File()).empty());
+
+    add ("File");
+    EXPECT_TRUE (PresetListing::listPresets (root.getChildFile ("File")).empty()); // a file where the root should be
+}
+
+TEST (PresetListing, FactoryTestAndSplit)
+{
+    struct Case
+    {
+        const char* reference;
+        bool isFactory;
+        bool splits;
+        const char* folder;
+        const char* leaf;
+    };
+    const Case cases[] = {
+        { "Factory/Default", true, true, "Factory", "Default" },
+        { "User/Drums/Kick", false, true, "User", "Kick" },
+        { "user/Vox", false, true, "user", "Vox" },
+        { "USER/Vox", false, true, "USER", "Vox" },
+        { "Drums/Kick", true, true, "Drums", "Kick" }, // any folder but User holds factory presets
+        { "Factory\\Default", true, false, "", "" },   // a backslash counts as '/' for the factory test only
+        { "Loose", false, false, "", "" },
+        { "/Lead", true, false, "", "" },
+        { "Trail/", true, false, "", "" },
+        { "Deep/Trail/", true, false, "", "" },
+        { "", false, false, "", "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.reference);
+        EXPECT_EQ (PresetListing::isFactoryPresetReference (c.reference), c.isFactory);
+        juce::String folder, leaf;
+        EXPECT_EQ (PresetListing::splitPresetReference (c.reference, folder, leaf), c.splits);
+        if (c.splits)
+        {
+            EXPECT_EQ (folder, c.folder);
+            EXPECT_EQ (leaf, c.leaf);
+        }
+        EXPECT_EQ (PresetListing::displayNameOf (c.reference), c.splits ? juce::String (c.leaf) : c.reference);
+    }
+}
+
+TEST (PresetListing, GroupsByFolderWithDefaultFirstInFactoryOnly)
+{
+    const auto list = itemsFor ({ "Factory/a10",
+                                  "Factory/a9",
+                                  "Factory/B",
+                                  "Factory/Default",
+                                  "factory/A",
+                                  "factory/Default",
+                                  "User/Drums/Kick",
+                                  "User/vox",
+                                  "User/Bass",
+                                  "Zed",
+                                  "alpha",
+                                  "Drums/Snare" });
+    const auto groups = PresetListing::groupPresetsByFolder (list);
+
+    ASSERT_EQ (groups.folders.size(), 4u);
+    EXPECT_EQ (labelsOf (groups.folders.at ("Factory")), juce::StringArray ({ "Default", "a9", "a10", "B" }));
+    EXPECT_EQ (labelsOf (groups.folders.at ("factory")), juce::StringArray ({ "A", "Default" }));
+    EXPECT_EQ (labelsOf (groups.folders.at ("User")), juce::StringArray ({ "Bass", "Kick", "vox" }));
+    EXPECT_EQ (referencesOf (groups.folders.at ("User")),
+               juce::StringArray ({ "User/Bass", "User/Drums/Kick", "User/vox" })); // the subfolder stays
+    EXPECT_EQ (referencesOf (groups.looseItems), juce::StringArray ({ "alpha", "Zed" }));
+
+    EXPECT_TRUE (groups.folders.at ("Factory").front().isFactory);
+    EXPECT_TRUE (groups.folders.at ("Drums").front().isFactory);
+    EXPECT_FALSE (groups.folders.at ("User").front().isFactory);
+
+    // Factory first; the lower-case folder is not moved.
+    EXPECT_EQ (PresetListing::orderedFolderNames (groups),
+               juce::StringArray ({ "Factory", "Drums", "factory", "User" }));
+}
+
+TEST (PresetListing, AnEmptyListGroupsIntoTheDefaultAlone)
+{
+    const auto groups = PresetListing::groupPresetsByFolder ({});
+    EXPECT_TRUE (groups.folders.empty());
+    ASSERT_EQ (groups.looseItems.size(), 1u);
+    EXPECT_EQ (groups.looseItems[0].reference, "Factory/Default");
+    EXPECT_EQ (groups.looseItems[0].label, "Default");
+    EXPECT_TRUE (groups.looseItems[0].isFactory);
+    EXPECT_TRUE (PresetListing::orderedFolderNames (groups).isEmpty());
+}
+
+TEST (PresetListing, StepsWrapAroundInListOrder)
+{
+    const auto list = itemsFor ({ "Factory/a9", "Factory/a10", "Factory/B", "Factory/Default" });
+    struct Case
+    {
+        const char* current;
+        int direction;
+        int expected;
+    };
+    const Case cases[] = {
+        { "Factory/a10", 1, 2 },     { "Factory/a10", -1, 0 },
+        { "Factory/Default", 1, 0 }, // ">" on the last loads the first
+        { "Factory/a9", -1, 3 },     // "<" on the first loads the last
+        { "User/Gone", 1, 1 },       // missing: counts as the first
+        { "User/Gone", -1, 3 },      { "", 1, 1 },
+        { "factory/b", 1, 1 }, // exact match only
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (PresetListing::stepIndex (list, c.current, c.direction), c.expected)
+            << c.current << " " << c.direction;
+
+    const auto single = itemsFor ({ "User/Only" });
+    EXPECT_EQ (PresetListing::stepIndex (single, "User/Only", 1), 0);
+    EXPECT_EQ (PresetListing::stepIndex (single, "User/Only", -1), 0);
+    EXPECT_EQ (PresetListing::stepIndex ({}, "User/Only", 1), -1);
+}

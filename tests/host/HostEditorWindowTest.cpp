@@ -1,0 +1,357 @@
+// The plug-in's own window as a DAW opens it: through the built LUMO.vst3, embedded in the host's window on the
+// private X server, while audio runs and the host automates parameters from its audio thread. What the window shows
+// is read back from the X server itself.
+#include "HostedLumo.h"
+
+#include "tests/support/Signals.h"
+#include "tests/support/Snapshots.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace lumo::host
+{
+namespace
+{
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() - start > (juce::uint32) timeoutMs)
+            return condition();
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    return true;
+}
+
+void pumpFor (int milliseconds)
+{
+    pumpUntil ([] { return false; }, milliseconds);
+}
+
+/** A host's audio thread: blocks of noise at about real-time pace, and, when asked, automation written into the
+    parameters right before a block, the way a DAW plays back its automation lanes. */
+class AudioThread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance& p) : plugin (p), thread ([this] { run(); }) {}
+    ~AudioThread() { stop(); }
+
+    void stop()
+    {
+        keepGoing = false;
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+    /** Plays the lane on the audio thread, one value per block, and waits until it has been played. */
+    void automate (juce::AudioProcessorParameter& parameter, std::vector<float> lane)
+    {
+        {
+            const juce::ScopedLock sl (laneLock);
+            automated = &parameter;
+            values = std::move (lane);
+            next = 0;
+        }
+
+        pumpUntil (
+            [this] {
+                const juce::ScopedLock sl (laneLock);
+                return automated == nullptr;
+            },
+            10000);
+    }
+
+    int blocksDone() const noexcept { return blocks.load(); }
+    bool allSound() const noexcept { return sound.load(); }
+
+private:
+    void run()
+    {
+        auto audio = lumo::test::noise (3, blockSize, 0.7f);
+        juce::MidiBuffer midi;
+
+        while (keepGoing)
+        {
+            {
+                const juce::ScopedLock sl (laneLock);
+
+                if (automated != nullptr)
+                {
+                    automated->setValue (values[next++]);
+
+                    if (next >= values.size())
+                        automated = nullptr;
+                }
+            }
+
+            auto block = audio;
+            plugin.processBlock (block, midi);
+            sound = sound && lumo::test::isFiniteAndNormal (block);
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    }
+
+    static constexpr int blockSize = 256;
+    juce::AudioPluginInstance& plugin;
+    juce::CriticalSection laneLock;
+    juce::AudioProcessorParameter* automated = nullptr;
+    std::vector<float> values;
+    size_t next = 0;
+    std::atomic<bool> keepGoing { true }, sound { true };
+    std::atomic<int> blocks { 0 };
+    std::thread thread;
+};
+
+/** The pixels of a window as the X server holds them, embedded plug-in view included. */
+juce::Image grabFromScreen (juce::Component& window)
+{
+    auto* peer = window.getPeer();
+
+    if (peer == nullptr)
+        return {};
+
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return {};
+
+    XSync (display, False);
+    const auto width = window.getWidth(), height = window.getHeight();
+    auto* xImage = XGetImage (display,
+                              (Window) (juce::pointer_sized_uint) peer->getNativeHandle(),
+                              0,
+                              0,
+                              (unsigned int) width,
+                              (unsigned int) height,
+                              AllPlanes,
+                              ZPixmap);
+    juce::Image image;
+
+    if (xImage != nullptr)
+    {
+        image = juce::Image (juce::Image::RGB, width, height, false);
+
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const auto pixel = XGetPixel (xImage, x, y);
+                image.setPixelAt (x,
+                                  y,
+                                  juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff),
+                                                (juce::uint8) ((pixel >> 8) & 0xff),
+                                                (juce::uint8) (pixel & 0xff)));
+            }
+
+        XDestroyImage (xImage);
+    }
+
+    XCloseDisplay (display);
+    return image;
+}
+
+/** How many top-level windows the X server has: a window that was closed must not leave one behind. */
+int topLevelWindowCount()
+{
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return -1;
+
+    XSync (display, False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count);
+
+    if (children != nullptr)
+        XFree (children);
+
+    XCloseDisplay (display);
+    return (int) count;
+}
+
+bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
+// Where the window shows the Threshold knob, and a spot of plain background that the compressor type colours.
+const juce::Rectangle<int> thresholdKnobArea { 48, 128, 112, 112 };
+const juce::Rectangle<int> backgroundArea { 400, 440, 40, 20 };
+
+class HostedWindow : public HostedLumo
+{
+protected:
+    /** The plug-in's window, opened as a host opens it and put on screen at the given place (windows that
+        overlap each other hide pixels from the screen's read-back). */
+    std::unique_ptr<juce::AudioProcessorEditor> openWindow (juce::AudioPluginInstance& instance,
+                                                            juce::Point<int> topLeft = {})
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> window (instance.createEditorIfNeeded());
+
+        if (window == nullptr)
+        {
+            ADD_FAILURE() << "the plug-in opened no window";
+            return {};
+        }
+
+        window->setTopLeftPosition (topLeft);
+        window->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window->setVisible (true);
+        EXPECT_TRUE (pumpUntil ([&] { return window->isShowing(); }));
+        pumpFor (400); // the view attaches and paints
+        return window;
+    }
+
+    /** A lane that wanders over the whole travel and ends on the given value. */
+    static std::vector<float> laneEndingAt (float last, int seed)
+    {
+        juce::Random random (seed);
+        std::vector<float> lane;
+
+        for (int i = 0; i < 60; ++i)
+            lane.push_back (random.nextFloat());
+
+        lane.push_back (last);
+        return lane;
+    }
+};
+
+TEST_F (HostedWindow, OpensAsTheFixedSizeWindowWhileAudioRuns)
+{
+    prepare (*plugin, 2, 48000.0, 256);
+    AudioThread audio (*plugin);
+
+    auto window = openWindow (*plugin);
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getWidth(), 832);
+    EXPECT_EQ (window->getHeight(), 480);
+
+    const auto shot = grabFromScreen (*window);
+    ASSERT_TRUE (shot.isValid());
+    EXPECT_TRUE (lumo::test::saveSnapshot (shot, "host-editor"));
+
+    // Something was painted: the window is not one flat colour.
+    EXPECT_FALSE (sameArea (shot, juce::Image (juce::Image::RGB, 832, 480, true), { 0, 0, 832, 480 }));
+
+    window.reset();
+    audio.stop();
+    EXPECT_GT (audio.blocksDone(), 0);
+    EXPECT_TRUE (audio.allSound());
+}
+
+TEST_F (HostedWindow, ClosesAndReopensTwentyTimesWithoutLeavingAnythingBehind)
+{
+    prepare (*plugin, 2, 48000.0, 256);
+    AudioThread audio (*plugin);
+
+    // The first window sets up what the plug-in keeps for the whole process; from then on each window that closes
+    // must leave the screen as it found it.
+    openWindow (*plugin).reset();
+    pumpFor (200);
+    const auto windowsAfterFirst = topLevelWindowCount();
+
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE (round);
+        auto window = openWindow (*plugin);
+        ASSERT_NE (window, nullptr);
+        window.reset();
+        pumpFor (20);
+        EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+    }
+
+    pumpFor (200);
+    EXPECT_EQ (topLevelWindowCount(), windowsAfterFirst);
+    audio.stop();
+    EXPECT_TRUE (audio.allSound());
+}
+
+TEST_F (HostedWindow, ShowsWhatTheHostAutomatesFromItsAudioThread)
+{
+    prepare (*plugin, 2, 48000.0, 256);
+    AudioThread audio (*plugin);
+    auto window = openWindow (*plugin);
+    ASSERT_NE (window, nullptr);
+
+    auto& threshold = parameter ("threshold");
+    auto& mode = parameter ("mode");
+
+    audio.automate (threshold, { 0.0f }); // -40 dB
+    audio.automate (mode, { 0.0f });      // "3A"
+    pumpFor (500);
+    const auto atStart = grabFromScreen (*window);
+
+    audio.automate (threshold, laneEndingAt (1.0f, 1)); // ends on 0 dB
+    audio.automate (mode, laneEndingAt (1.0f, 2));      // ends on "0C"
+    pumpFor (500);
+    const auto moved = grabFromScreen (*window);
+    EXPECT_TRUE (lumo::test::saveSnapshot (moved, "host-editor-automated"));
+
+    EXPECT_FALSE (sameArea (atStart, moved, thresholdKnobArea)) << "the knob did not follow";
+    EXPECT_FALSE (sameArea (atStart, moved, backgroundArea)) << "the background did not follow the type";
+
+    audio.automate (threshold, laneEndingAt (0.0f, 3));
+    audio.automate (mode, laneEndingAt (0.0f, 4));
+    pumpFor (500);
+    const auto back = grabFromScreen (*window);
+
+    EXPECT_TRUE (sameArea (atStart, back, thresholdKnobArea)) << "the knob does not show the last automated value";
+    EXPECT_TRUE (sameArea (atStart, back, backgroundArea)) << "the background does not show the last type";
+
+    window.reset();
+    audio.stop();
+    EXPECT_TRUE (audio.allSound());
+}
+
+TEST_F (HostedWindow, TwoInstancesShowTheirOwnWindowsAtOnce)
+{
+    auto second = load();
+    ASSERT_NE (second, nullptr);
+    prepare (*plugin, 2, 48000.0, 256);
+    prepare (*second, 2, 48000.0, 256);
+    AudioThread firstAudio (*plugin), secondAudio (*second);
+
+    auto firstWindow = openWindow (*plugin);
+    auto secondWindow = openWindow (*second, { 448, 320 }); // the screen is 1280 x 800
+    ASSERT_NE (firstWindow, nullptr);
+    ASSERT_NE (secondWindow, nullptr);
+    const auto secondAtStart = grabFromScreen (*secondWindow);
+
+    firstAudio.automate (parameter ("mode"), { 1.0f }); // "0C" in the first only
+    pumpFor (500);
+    const auto firstAfter = grabFromScreen (*firstWindow);
+    EXPECT_FALSE (sameArea (firstAfter, grabFromScreen (*secondWindow), backgroundArea))
+        << "one instance's setting showed in the other";
+    EXPECT_TRUE (sameArea (secondAtStart, grabFromScreen (*secondWindow), backgroundArea));
+
+    secondAudio.automate (*findParameter (*second, "mode"), { 1.0f });
+    pumpFor (500);
+    EXPECT_TRUE (sameArea (firstAfter, grabFromScreen (*secondWindow), backgroundArea)) << "the second did not follow";
+    EXPECT_TRUE (lumo::test::saveSnapshot (grabFromScreen (*secondWindow), "host-editor-second-instance"));
+
+    firstWindow.reset();
+    secondWindow.reset();
+    firstAudio.stop();
+    secondAudio.stop();
+    EXPECT_TRUE (firstAudio.allSound());
+    EXPECT_TRUE (secondAudio.allSound());
+}
+} // namespace
+} // namespace lumo::host

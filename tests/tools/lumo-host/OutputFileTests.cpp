@@ -1,0 +1,164 @@
+// --out and --save-state never lose a file: the output is written beside its target and renamed over it only once
+// complete, an output never takes the place of an input, and an output that cannot be written says why.
+
+#include "LumoHostToolTest.h"
+
+#include <csignal>
+#include <thread>
+#include <unistd.h>
+
+namespace lumo::test
+{
+namespace
+{
+class SameFileTest : public LumoHostToolTest, public ::testing::WithParamInterface<const char*>
+{};
+
+TEST_P (SameFileTest, RefusesAnOutputThatIsTheInput)
+{
+    writeWav ("take.wav", 4800, 2, 48000.0, 16);
+    file ("sub").createDirectory();
+    ASSERT_TRUE (file ("take.wav").createSymbolicLink (file ("link.wav"), true));
+    ASSERT_EQ (
+        ::link (file ("take.wav").getFullPathName().toRawUTF8(), file ("hard.wav").getFullPathName().toRawUTF8()), 0);
+    const auto before = contentsOf (file ("take.wav"));
+    const auto out = juce::String (GetParam()).replace ("FOLDER", folder.getFullPathName());
+
+    const auto result = run ({ "--in", "take.wav", "--out", out });
+
+    EXPECT_EQ (result.exitCode, 2);
+    EXPECT_TRUE (result.err.contains ("names the same file as --in")) << result.err;
+    EXPECT_EQ (contentsOf (file ("take.wav")), before);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    LumoHost,
+    SameFileTest,
+    ::testing::Values ("take.wav", "./take.wav", "FOLDER/take.wav", "sub/../take.wav", "link.wav", "hard.wav"));
+
+TEST_F (LumoHostToolTest, RefusesAStateSavedOverTheInput)
+{
+    writeWav ("take.wav", 4800, 2, 48000.0, 16);
+    const auto before = contentsOf (file ("take.wav"));
+
+    const auto result = run ({ "--in", "take.wav", "--out", "out.wav", "--save-state", "./take.wav" });
+
+    EXPECT_EQ (result.exitCode, 2);
+    EXPECT_TRUE (result.err.contains ("--save-state './take.wav' names the same file as --in 'take.wav'"))
+        << result.err;
+    EXPECT_EQ (contentsOf (file ("take.wav")), before);
+    EXPECT_FALSE (file ("out.wav").exists());
+}
+
+struct RefusedName
+{
+    const char* out;
+    const char* message;
+};
+
+void PrintTo (const RefusedName& c, std::ostream* os) { *os << c.out; }
+
+class RefusedNameTest : public LumoHostToolTest, public ::testing::WithParamInterface<RefusedName>
+{};
+
+TEST_P (RefusedNameTest, WritesNothingUnderANameThatIsNotAWavFile)
+{
+    const auto result = run ({ "--out", GetParam().out });
+
+    EXPECT_EQ (result.exitCode, 2);
+    EXPECT_TRUE (result.err.contains (GetParam().message)) << result.err;
+    EXPECT_FALSE (file (GetParam().out).exists());
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    LumoHost,
+    RefusedNameTest,
+    ::testing::Values (
+        RefusedName { "-", "writing to standard output is not supported: give --out FILE.wav" },
+        RefusedName { "out.flac", "only WAV files are written: give --out a name ending in .wav, not 'out.flac'" },
+        RefusedName { "out", "only WAV files are written: give --out a name ending in .wav, not 'out'" }));
+
+struct UnwritableOutput
+{
+    const char* option;
+    const char* path;
+    const char* reason; // FOLDER stands for the test's folder
+};
+
+void PrintTo (const UnwritableOutput& c, std::ostream* os) { *os << c.option << " " << c.path; }
+
+class UnwritableOutputTest : public LumoHostToolTest, public ::testing::WithParamInterface<UnwritableOutput>
+{};
+
+TEST_P (UnwritableOutputTest, SaysWhyBeforeRendering)
+{
+    const auto& c = GetParam();
+    writeText ("notes.txt", "a file where a folder should be");
+    file ("folder.wav").createDirectory();
+
+    const auto result = run ({ c.option, c.path, "--set", "threshold=-30" });
+
+    EXPECT_EQ (result.exitCode, 1);
+    EXPECT_TRUE (result.err.contains (juce::String (c.reason).replace ("FOLDER", folder.getFullPathName())))
+        << result.err;
+    EXPECT_FALSE (result.out.contains ("rendered")) << result.out;
+    EXPECT_TRUE (leftoverTemporaries().isEmpty()) << leftoverTemporaries().joinIntoString (", ");
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    LumoHost,
+    UnwritableOutputTest,
+    ::testing::Values (UnwritableOutput { "--out", "nowhere/out.wav", "the folder FOLDER/nowhere does not exist" },
+                       UnwritableOutput { "--out", "notes.txt/out.wav", "FOLDER/notes.txt is not a folder" },
+                       UnwritableOutput { "--out", "folder.wav", "cannot write FOLDER/folder.wav: it is a folder" },
+                       UnwritableOutput {
+                           "--save-state", "nowhere/my.state", "the folder FOLDER/nowhere does not exist" }));
+
+TEST_F (LumoHostToolTest, ReplacesTheOutputOnceTheRenderIsComplete)
+{
+    writeText ("out.wav", "an earlier render");
+    const auto result = run ({ "--out", "out.wav", "--seconds", "0.5" });
+
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+    double sampleRate = 0.0;
+    EXPECT_EQ (readWav (file ("out.wav"), sampleRate).getNumSamples(), 24000);
+    EXPECT_TRUE (leftoverTemporaries().isEmpty()) << leftoverTemporaries().joinIntoString (", ");
+}
+
+TEST_F (LumoHostToolTest, WritesThroughALinkAndKeepsTheLink)
+{
+    writeText ("real.wav", "an earlier render");
+    ASSERT_TRUE (file ("real.wav").createSymbolicLink (file ("link.wav"), true));
+
+    const auto result = run ({ "--out", "link.wav", "--seconds", "0.5" });
+
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+    EXPECT_TRUE (file ("link.wav").isSymbolicLink());
+    double sampleRate = 0.0;
+    EXPECT_EQ (readWav (file ("real.wav"), sampleRate).getNumSamples(), 24000);
+}
+
+// Stopping a long render (Ctrl-C) must not cost the previous output, nor leave a half-written file behind.
+TEST_F (LumoHostToolTest, AnInterruptedRenderLeavesThePreviousOutput)
+{
+    writeText ("out.wav", "an earlier render");
+    auto wasWriting = false;
+
+    const auto result = run ({ "--out", "out.wav", "--seconds", "3600" }, [this, &wasWriting] (pid_t pid) {
+        // Once the render is writing, interrupt it; give up waiting after a generous while.
+        for (int i = 0; i < 600 && ! wasWriting; ++i)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+            wasWriting = ! leftoverTemporaries().isEmpty();
+        }
+
+        ::kill (pid, SIGINT);
+    });
+
+    EXPECT_TRUE (wasWriting) << "no temporary file beside the output";
+    EXPECT_EQ (result.signalNumber, SIGINT);
+    EXPECT_EQ (file ("out.wav").loadFileAsString(), "an earlier render");
+    EXPECT_TRUE (leftoverTemporaries().isEmpty()) << leftoverTemporaries().joinIntoString (", ");
+}
+} // namespace
+} // namespace lumo::test

@@ -1,0 +1,14 @@
+#include "ui/EmbeddedImages.h"
+
+#include "state/FactoryPresets.h"
+
+juce::Image loadEmbeddedImage (const char* identifier)
+{
+    int size = 0;
+    const auto* data = FactoryPresets::getNamedResource (identifier, size);
+
+    if (data == nullptr || size <= 0)
+        return {};
+
+    return juce::ImageCache::getFromMemory (data, size);
+}
