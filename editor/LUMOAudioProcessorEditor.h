@@ -225,6 +225,7 @@ private:
     std::array<juce::String, 2> slotNameCopy { "Factory/Default", "Factory/Default" };
     juce::Component::SafePointer<juce::CallOutBox> presetCallout;
     juce::Component::SafePointer<juce::CallOutBox> stateMenuCallout;
+    std::vector<juce::Component::SafePointer<juce::CallOutBox>> closingStateMenus; // fading out, still ours to detach
     MillisecondGuard calloutReopenGuardMs;
     juce::Image backgroundImage;
     juce::Image scaledBackgroundImage; // backgroundImage at half size, made on the first paint at scale 1
