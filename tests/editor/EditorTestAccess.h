@@ -111,6 +111,9 @@ struct EditorTestAccess
     static juce::String slotNameCopy (Editor& e, int slot) { return e.slotNameCopy[(size_t) slot]; }
     static void setDeveloperPanelVisible (Editor& e, bool visible) { e.developerPanel.setVisible (visible); }
 
+    // The preset flows' delete, which the callout does not offer while a factory preset is live.
+    static void deleteCurrentPreset (Editor& e) { e.deleteCurrentPreset(); }
+
     // The side-chain control's four bindings, as the control itself calls them.
     static float scHpfGetValue (Editor& e) { return e.scHpfGetValue(); }
     static void scHpfSetValue (Editor& e, float hertz) { e.scHpfSetValue (hertz); }
