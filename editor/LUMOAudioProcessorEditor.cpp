@@ -265,11 +265,7 @@ LUMOAudioProcessorEditor::LUMOAudioProcessorEditor (LUMOAudioProcessor& p)
     developerPanel.addAndMakeVisible (v3Button);
     v3Button.addListener (this);
     v3Button.setClickingTogglesState (false);
-    v3Button.roleColours = true;
-    v3Button.pinkHighlight = false;
-    v3Button.hideOutline();
-    v3Button.setCornerRadius (12.0f);
-    v3Button.lightText = false;
+    stylePanelButton (v3Button);
     v3Button.setFont (getMontserratMediumFont (15.0f));
     refreshV3Button();
 

@@ -81,6 +81,8 @@ private:
     void setupMainKnob (InteractiveSlider& knob, const juce::String& knobType);
     void setupSmallKnob (InteractiveSlider& knob);
     void setupSmallKnobLabel (juce::Label& label, const juce::String& text);
+    /** The look the info and developer panels' buttons share: role colours, no outline, dark text. */
+    static void stylePanelButton (BarButton& button);
     void setupInfoPanelButton (BarButton& button,
                                const juce::String& parameterId,
                                const juce::String& caption,
