@@ -169,13 +169,7 @@ LUMOAudioProcessorEditor::LUMOAudioProcessorEditor (LUMOAudioProcessor& p)
     for (auto* button : { &previousPresetButton, &nextPresetButton, &presetDisplay })
         button->lightText = true;
 
-    for (auto* button : { &previousPresetButton,
-                          &nextPresetButton,
-                          &presetDisplay,
-                          &slotAButton,
-                          &slotBButton,
-                          &infoButton,
-                          &bypassButton })
+    for (auto* button : topBarButtons())
     {
         button->outlineVisible = false;
         button->darkFill = true;

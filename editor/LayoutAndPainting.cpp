@@ -46,13 +46,7 @@ void LUMOAudioProcessorEditor::resized()
 
     bypassOverlay.setBounds (EditorLayout::bypassOverlay (width, height));
 
-    for (auto* button : { &previousPresetButton,
-                          &nextPresetButton,
-                          &presetDisplay,
-                          &slotAButton,
-                          &slotBButton,
-                          &infoButton,
-                          &bypassButton })
+    for (auto* button : topBarButtons())
         button->toFront (false);
 
     presetFlashOverlay.toFront (false);
