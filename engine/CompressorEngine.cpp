@@ -220,9 +220,10 @@ void CompressorEngine::runPasses (float* left, float* right, int numSamples) noe
     toneEqualiser.advance();
 
     auto& buffers = runBuffers;
-    runInputAndLevels (left, right, numSamples);
+    const auto hasEnvelopes = runInputAndLevels (left, right, numSamples);
     const DetectorChain::RunLevels levels { buffers.level.data(), buffers.rectified.data(), buffers.rms.data() };
-    detector.followEnvelopes (levels, numSamples, drift, buffers.envelope[0].data(), buffers.envelope[1].data());
+    if (! hasEnvelopes)
+        detector.followEnvelopes (levels, numSamples, drift, buffers.envelope[0].data(), buffers.envelope[1].data());
     detector.computeGains (levels,
                            buffers.envelope[0].data(),
                            buffers.envelope[1].data(),
@@ -245,30 +246,44 @@ void CompressorEngine::runPasses (float* left, float* right, int numSamples) noe
     toneEqualiser.processRun (left, right, numSamples);
 }
 
-void CompressorEngine::runInputAndLevels (float* left, float* right, int numSamples) noexcept
+bool CompressorEngine::runInputAndLevels (float* left, float* right, int numSamples) noexcept
 {
     // without drive the drift factors stay out of the signal
-    if (drive.isActive())
-        transformer.isActive() ? runInputChain<true, true> (left, right, numSamples)
-                               : runInputChain<true, false> (left, right, numSamples);
+    const auto& drift = driftSnapshot.values;
+    auto driven = drive.begin (StereoLanes::load (drift[DriftSnapshot::driveLeft], drift[DriftSnapshot::driveRight]));
+    const auto isDriven = drive.isActive(), isShaped = transformer.isActive();
+    if (isDriven)
+        isShaped ? runInputChain<true, true> (left, right, numSamples, driven)
+                 : runInputChain<true, false> (left, right, numSamples, driven);
     else
-        transformer.isActive() ? runInputChain<false, true> (left, right, numSamples)
-                               : runInputChain<false, false> (left, right, numSamples);
-    autoReleaseOn ? runLevels<true> (left, right, numSamples) : runLevels<false> (left, right, numSamples);
+        isShaped ? runInputChain<false, true> (left, right, numSamples, driven)
+                 : runInputChain<false, false> (left, right, numSamples, driven);
+
+    // linked channels under a resting fixed release take their envelope in the same loop
+    const auto followsEnvelope = detector.canFollowLinkedRelease();
+    if (followsEnvelope)
+        isDriven ? runLevels<true, false, true> (left, right, numSamples, driven)
+                 : runLevels<false, false, true> (left, right, numSamples, driven);
+    else if (autoReleaseOn)
+        isDriven ? runLevels<true, true, false> (left, right, numSamples, driven)
+                 : runLevels<false, true, false> (left, right, numSamples, driven);
+    else
+        isDriven ? runLevels<true, false, false> (left, right, numSamples, driven)
+                 : runLevels<false, false, false> (left, right, numSamples, driven);
+    if (isDriven)
+        drive.end (driven);
+    return followsEnvelope;
 }
 
 template <bool isDriven, bool isShaped>
-void CompressorEngine::runInputChain (float* left, float* right, int numSamples) noexcept
+void CompressorEngine::runInputChain (float* left, float* right, int numSamples, const Drive::Run& driven) noexcept
 {
-    // Three passes, each small enough for its samples to overlap: the input gain and colour filter, frame by
-    // frame; the transformer's shaping and the saturator, which keep no state, four samples of a channel at a
-    // time; the drive's 60 Hz emphasis, frame by frame.
+    // Two passes, each small enough for its samples to overlap: the input gain and colour filter, frame by frame;
+    // the transformer's shaping and the saturator, which keep no state, four samples of a channel at a time. The
+    // drive's 60 Hz emphasis follows with the level detection.
     const auto& drift = driftSnapshot.values;
-    const auto driftPair = [&drift] (int leftEntry) {
-        return StereoLanes::load (drift[(size_t) leftEntry], drift[(size_t) leftEntry + 1]);
-    };
     auto colour = inputColour.begin();
-    const auto inputDrift = driftPair (DriftSnapshot::inputLeft);
+    const auto inputDrift = StereoLanes::load (drift[DriftSnapshot::inputLeft], drift[DriftSnapshot::inputRight]);
     for (int i = 0; i < numSamples; ++i)
     {
         const auto x = StereoLanes::load (left[i], right[i]);
@@ -278,7 +293,6 @@ void CompressorEngine::runInputChain (float* left, float* right, int numSamples)
     }
     inputColour.end (colour);
 
-    auto driven = drive.begin (driftPair (DriftSnapshot::driveLeft));
     if (isShaped || isDriven)
     {
         float* const channels[] = { left, right };
@@ -299,30 +313,31 @@ void CompressorEngine::runInputChain (float* left, float* right, int numSamples)
                 x[i] = _mm_cvtss_f32 (shape (_mm_set_ss (x[i])));
         }
     }
+}
 
-    if (isDriven)
+template <bool isDriven, bool needsRms, bool followsEnvelope>
+void CompressorEngine::runLevels (float* left, float* right, int numSamples, Drive::Run& driven) noexcept
+{
+    // The drive's 60 Hz emphasis, then the detector, which hears the audio as the drive leaves it, and maybe the
+    // envelope: each keeps state of its own, so one loop lets each sample's work overlap the next one's. The
+    // automatic release reads the rectified signal and the RMS as well.
+    auto& buffers = runBuffers;
+    auto levels = detector.beginLevels (driftSnapshot);
+    auto envelopes = followsEnvelope ? detector.beginLinkedRelease (driftSnapshot) : DetectorChain::LinkedReleaseRun {};
+    for (int i = 0; i < numSamples; ++i)
     {
-        for (int i = 0; i < numSamples; ++i)
+        auto v = StereoLanes::load (left[i], right[i]);
+        if (isDriven)
         {
-            const auto v = driven.emphasise (StereoLanes::load (left[i], right[i]));
+            v = driven.emphasise (v);
             left[i] = StereoLanes::left (v);
             right[i] = StereoLanes::right (v);
         }
-        drive.end (driven);
-    }
-}
-
-template <bool needsRms>
-void CompressorEngine::runLevels (const float* left, const float* right, int numSamples) noexcept
-{
-    // the detector hears the audio as the drive leaves it; the automatic release reads the rectified signal and
-    // the RMS as well
-    auto& buffers = runBuffers;
-    auto levels = detector.beginLevels (driftSnapshot);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto detected = levels.process (StereoLanes::load (left[i], right[i]));
+        const auto detected = levels.process (v);
         _mm_storel_pi (reinterpret_cast<__m64*> (buffers.level.data() + 2 * i), detected.level);
+        if (followsEnvelope)
+            buffers.envelope[0][(size_t) i] = buffers.envelope[1][(size_t) i] =
+                envelopes.process (StereoLanes::left (detected.level), StereoLanes::right (detected.level));
         if (needsRms)
         {
             _mm_storel_pi (reinterpret_cast<__m64*> (buffers.rectified.data() + 2 * i), detected.rectified);
@@ -330,6 +345,8 @@ void CompressorEngine::runLevels (const float* left, const float* right, int num
         }
     }
     detector.endLevels (levels);
+    if (followsEnvelope)
+        detector.endLinkedRelease (envelopes);
 }
 
 void CompressorEngine::applyGainsToRun (float* left, float* right, int numSamples, bool hasDetail) noexcept

@@ -137,6 +137,52 @@ public:
     }
 #endif
 
+    /** The envelope of linked channels under the fixed release, for a steady run whose release smoothing has
+        come to rest (see canFollowLinkedRelease), its state in locals: the level detection's loop takes each
+        sample's envelope as it goes, the same as followEnvelopes would give. */
+    struct LinkedReleaseRun
+    {
+        DetectorChain* chain;
+        float envelope, attack, awayFromThreshold, effectiveMs, thresholdDb;
+
+        float process (float leftLevel, float rightLevel) noexcept
+        {
+            auto e = envelope;
+            const auto level = std::max (leftLevel, rightLevel);
+            if (level > e)
+                e = level + (e - level) * (1.0f - (1.0f - attack) * (0.1f + 1.8f * (level - e)));
+            else
+                e = level
+                    + (e - level)
+                          * (chain->nearThresholdBand.contains (e, thresholdDb)
+                                 ? chain->leftReleaseCoefficientFor (e, effectiveMs)
+                                 : awayFromThreshold);
+            envelope = std::max (e, minimumEnvelope);
+            return envelope;
+        }
+    };
+
+    bool canFollowLinkedRelease() const noexcept
+    {
+        const auto release = releaseSmooth.getTargetValue();
+        return ! dualMonoActive && ! autoReleaseOn
+               && release + (releaseSmoothedMs - release) * releaseSmoothingCoeff == releaseSmoothedMs;
+    }
+
+    LinkedReleaseRun beginLinkedRelease (const DriftSnapshot& drift) noexcept
+    {
+        // the release time is every sample's the same, and away from the threshold so is the coefficient
+        const auto effectiveMs = releaseSmoothedMs * drift.values[DriftSnapshot::releaseTime];
+        const auto awayFromThreshold = leftRelease.get (sampleRate, juce::jlimit (10.0f, 1500.0f, effectiveMs * 1.0f));
+        return { this, envelope[0], attackCoeff, awayFromThreshold, effectiveMs, gainComputer.getThresholdDb() };
+    }
+
+    void endLinkedRelease (const LinkedReleaseRun& run) noexcept
+    {
+        envelope = { { run.envelope, run.envelope } };
+        effectiveReleaseMs = run.effectiveMs;
+    }
+
     /** A steady run's detected levels, each sample's left and right side by side; the rectified signal and the
         RMS only when the automatic release reads them. */
     struct RunLevels
