@@ -11,6 +11,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -149,41 +150,55 @@ void juceCompressorYardstick (benchmark::State& state)
     runBlocks (
         state, false, [&] (juce::AudioBuffer<float>& block) { yardstick.process (block); }, nullptr);
 }
-BENCHMARK (juceCompressorYardstick)->UseManualTime();
 
 void processorDefaults (benchmark::State& state)
 {
     runProcessor (
         state, [] (LUMOAudioProcessor&) {}, false);
 }
-BENCHMARK (processorDefaults)->UseManualTime();
 
 void processorAutoRelease (benchmark::State& state)
 {
     runProcessor (
         state, [] (LUMOAudioProcessor& processor) { setParameter (processor, ParamIds::autoRelease, 1.0f); }, false);
 }
-BENCHMARK (processorAutoRelease)->UseManualTime();
 
 void processorAutoReleaseSilence (benchmark::State& state)
 {
     runProcessor (
         state, [] (LUMOAudioProcessor& processor) { setParameter (processor, ParamIds::autoRelease, 1.0f); }, true);
 }
-BENCHMARK (processorAutoReleaseSilence)->UseManualTime();
 
 void processorEveryStage (benchmark::State& state) { runProcessor (state, engageEveryStage, false); }
-BENCHMARK (processorEveryStage)->UseManualTime();
 
 void processorEveryStageSilence (benchmark::State& state) { runProcessor (state, engageEveryStage, true); }
-BENCHMARK (processorEveryStageSilence)->UseManualTime();
 
 void processorDefaultsSilence (benchmark::State& state)
 {
     runProcessor (
         state, [] (LUMOAudioProcessor&) {}, true);
 }
-BENCHMARK (processorDefaultsSilence)->UseManualTime();
+
+/** The audio cases in the order of the table. With a fixed number of blocks each runs exactly that many, so a
+    profiler counting instructions (callgrind, perf stat) sees the same work on every build. */
+void registerAudioCases (int fixedBlocks)
+{
+    const std::pair<const char*, void (*) (benchmark::State&)> cases[] = {
+        { "juceCompressorYardstick", juceCompressorYardstick },
+        { "processorDefaults", processorDefaults },
+        { "processorAutoRelease", processorAutoRelease },
+        { "processorAutoReleaseSilence", processorAutoReleaseSilence },
+        { "processorEveryStage", processorEveryStage },
+        { "processorEveryStageSilence", processorEveryStageSilence },
+        { "processorDefaultsSilence", processorDefaultsSilence },
+    };
+    for (const auto& [name, function] : cases)
+    {
+        auto* registered = benchmark::RegisterBenchmark (name, function)->UseManualTime();
+        if (fixedBlocks > 0)
+            registered->Iterations (fixedBlocks);
+    }
+}
 
 /** The console report, then a table of every case's time per frame and its multiple of the yardstick (the
     median of the repetitions when there are any). */
@@ -248,8 +263,21 @@ private:
 
 int main (int argc, char** argv)
 {
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+    // --blocks=N: every audio case runs N blocks of 512 samples, for counting instructions per frame
+    int fixedBlocks = 0;
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i)
+    {
+        const juce::String argument (argv[i]);
+        if (argument.startsWith ("--blocks="))
+            fixedBlocks = std::max (1, argument.fromFirstOccurrenceOf ("=", false, false).getIntValue());
+        else
+            arguments.push_back (argv[i]);
+    }
+    auto numArguments = (int) arguments.size();
+    registerAudioCases (fixedBlocks);
+    benchmark::Initialize (&numArguments, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments (numArguments, arguments.data()))
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
