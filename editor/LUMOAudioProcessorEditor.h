@@ -4,6 +4,7 @@
 #include "editor/MillisecondGuard.h"
 #include "editor/PresetListItem.h"
 #include "engine/LUMOAudioProcessor.h"
+#include "ui/DownscaledImage.h"
 #include "ui/controls/BarButton.h"
 #include "ui/controls/InteractiveSlider.h"
 #include "ui/controls/ScHpfControl.h"
@@ -80,6 +81,15 @@ private:
     void setupMainKnob (InteractiveSlider& knob, const juce::String& knobType);
     void setupSmallKnob (InteractiveSlider& knob);
     void setupSmallKnobLabel (juce::Label& label, const juce::String& text);
+    /** The seven buttons of the top bar. */
+    std::array<BarButton*, 7> topBarButtons() noexcept
+    {
+        return { &previousPresetButton, &nextPresetButton, &presetDisplay, &slotAButton,
+                 &slotBButton,          &infoButton,       &bypassButton };
+    }
+
+    /** The look the info and developer panels' buttons share: role colours, no outline, dark text. */
+    static void stylePanelButton (BarButton& button);
     void setupInfoPanelButton (BarButton& button,
                                const juce::String& parameterId,
                                const juce::String& caption,
@@ -227,8 +237,7 @@ private:
     juce::Component::SafePointer<juce::CallOutBox> stateMenuCallout;
     std::vector<juce::Component::SafePointer<juce::CallOutBox>> closingStateMenus; // fading out, still ours to detach
     MillisecondGuard calloutReopenGuardMs;
-    juce::Image backgroundImage;
-    juce::Image scaledBackgroundImage; // backgroundImage at half size, made on the first paint at scale 1
+    DownscaledImage backgroundImage;
     std::array<juce::Image, 3> modeBackgroundImages;
     std::array<ImageFadeOverlay, 3> modeBackgrounds;
     ZolTarrowLookAndFeel knobLookAndFeel;

@@ -46,13 +46,7 @@ void LUMOAudioProcessorEditor::resized()
 
     bypassOverlay.setBounds (EditorLayout::bypassOverlay (width, height));
 
-    for (auto* button : { &previousPresetButton,
-                          &nextPresetButton,
-                          &presetDisplay,
-                          &slotAButton,
-                          &slotBButton,
-                          &infoButton,
-                          &bypassButton })
+    for (auto* button : topBarButtons())
         button->toFront (false);
 
     presetFlashOverlay.toFront (false);
@@ -113,25 +107,9 @@ void LUMOAudioProcessorEditor::resized()
 
 void LUMOAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    if (backgroundImage.isValid())
+    if (backgroundImage.getImage().isValid())
     {
-        // The artwork is twice the window's size, so that dense screens get every pixel of it. On a plain screen
-        // the meters repaint their part of it sixty times a second: there it is scaled down once and then copied.
-        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-
-        if (juce::approximatelyEqual (scale, 1.0f))
-        {
-            if (scaledBackgroundImage.getWidth() != getWidth() || scaledBackgroundImage.getHeight() != getHeight())
-                scaledBackgroundImage = backgroundImage.rescaled (juce::jmax (1, backgroundImage.getWidth() / 2),
-                                                                  juce::jmax (1, backgroundImage.getHeight() / 2),
-                                                                  juce::Graphics::highResamplingQuality);
-
-            g.drawImageAt (scaledBackgroundImage, 0, 0);
-            return;
-        }
-
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImageTransformed (backgroundImage, juce::AffineTransform::scale (0.5f));
+        backgroundImage.draw (g, getLocalBounds());
         return;
     }
 
@@ -172,6 +150,15 @@ void LUMOAudioProcessorEditor::setupSmallKnobLabel (juce::Label& label, const ju
     infoPanel.addAndMakeVisible (label);
 }
 
+void LUMOAudioProcessorEditor::stylePanelButton (BarButton& button)
+{
+    button.roleColours = true;
+    button.pinkHighlight = false;
+    button.hideOutline();
+    button.setCornerRadius (12.0f);
+    button.lightText = false;
+}
+
 void LUMOAudioProcessorEditor::setupInfoPanelButton (BarButton& button,
                                                      const juce::String& parameterId,
                                                      const juce::String& caption,
@@ -181,11 +168,7 @@ void LUMOAudioProcessorEditor::setupInfoPanelButton (BarButton& button,
     button.addListener (this);
     button.setButtonText (caption);
     button.setClickingTogglesState (true);
-    button.roleColours = true;
-    button.pinkHighlight = false;
-    button.hideOutline();
-    button.setCornerRadius (12.0f);
-    button.lightText = false;
+    stylePanelButton (button);
 
     if (attachment != nullptr && parameterId.isNotEmpty())
         *attachment = std::make_unique<ButtonAttachment> (audioProcessor.apvts, parameterId, button);

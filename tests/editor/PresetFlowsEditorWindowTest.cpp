@@ -50,7 +50,9 @@ protected:
         EXPECT_EQ (shown->okButton.getButtonText(), okCaption);
         EXPECT_EQ (shown->cancelButton.isVisible(), cancelCaption.isNotEmpty());
         if (cancelCaption.isNotEmpty())
+        {
             EXPECT_EQ (shown->cancelButton.getButtonText(), cancelCaption);
+        }
     }
 
     void clickOk() { driver.click (confirmation()->okButton); }

@@ -49,8 +49,12 @@ protected:
     void keepFactoryPresets (const juce::StringArray& names)
     {
         for (const auto& file : factoryFolder().findChildFiles (juce::File::findFiles, false, "*"))
+        {
             if (! names.contains (file.getFileNameWithoutExtension()))
+            {
                 EXPECT_TRUE (file.deleteFile());
+            }
+        }
     }
 
     float value (const char* id)
