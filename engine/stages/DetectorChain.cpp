@@ -175,11 +175,20 @@ void DetectorChain::followEnvelopes (const RunLevels& levels,
     if (! dualMonoActive)
     {
         // linked under the automatic release: its analysis runs ahead of the envelope, four samples at a time
-        for (int i = 0; i < numSamples; ++i)
+        if (release + (releaseSmoothedMs - release) * releaseSmoothingCoeff == releaseSmoothedMs)
         {
-            releaseSmoothedMs = release + (releaseSmoothedMs - release) * releaseSmoothingCoeff;
+            // the release smoothing has come to rest: every sample's step gives this release time again
             effectiveReleaseMs = releaseSmoothedMs * releaseDrift;
-            runReleaseMs[(size_t) i] = effectiveReleaseMs;
+            std::fill (runReleaseMs.begin(), runReleaseMs.begin() + numSamples, effectiveReleaseMs);
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                releaseSmoothedMs = release + (releaseSmoothedMs - release) * releaseSmoothingCoeff;
+                effectiveReleaseMs = releaseSmoothedMs * releaseDrift;
+                runReleaseMs[(size_t) i] = effectiveReleaseMs;
+            }
         }
         autoRelease.processLinkedRun (
             levels.level, levels.rectified, levels.rms, runReleaseMs.data(), numSamples, leftEnvelope, releaseStages);
