@@ -251,81 +251,78 @@ bool CompressorEngine::runInputAndLevels (float* left, float* right, int numSamp
     // without drive the drift factors stay out of the signal
     const auto& drift = driftSnapshot.values;
     auto driven = drive.begin (StereoLanes::load (drift[DriftSnapshot::driveLeft], drift[DriftSnapshot::driveRight]));
-    const auto isDriven = drive.isActive(), isShaped = transformer.isActive();
-    if (isDriven)
-        isShaped ? runInputChain<true, true> (left, right, numSamples, driven)
-                 : runInputChain<true, false> (left, right, numSamples, driven);
-    else
-        isShaped ? runInputChain<false, true> (left, right, numSamples, driven)
-                 : runInputChain<false, false> (left, right, numSamples, driven);
-
+    const auto isDriven = drive.isActive();
     // linked channels under a resting fixed release take their envelope in the same loop
     const auto followsEnvelope = detector.canFollowLinkedRelease();
-    if (followsEnvelope)
-        isDriven ? runLevels<true, false, true> (left, right, numSamples, driven)
-                 : runLevels<false, false, true> (left, right, numSamples, driven);
-    else if (autoReleaseOn)
-        isDriven ? runLevels<true, true, false> (left, right, numSamples, driven)
-                 : runLevels<false, true, false> (left, right, numSamples, driven);
+    const auto levels = followsEnvelope ? LevelsWork::withEnvelope
+                        : autoReleaseOn ? LevelsWork::withRms
+                                        : LevelsWork::levelsOnly;
+    if (isDriven)
+        runInputAndLevels<true> (left, right, numSamples, driven, levels);
     else
-        isDriven ? runLevels<true, false, false> (left, right, numSamples, driven)
-                 : runLevels<false, false, false> (left, right, numSamples, driven);
+        runInputAndLevels<false> (left, right, numSamples, driven, levels);
     if (isDriven)
         drive.end (driven);
     return followsEnvelope;
 }
 
-template <bool isDriven, bool isShaped>
-void CompressorEngine::runInputChain (float* left, float* right, int numSamples, const Drive::Run& driven) noexcept
+template <bool isDriven>
+void CompressorEngine::runInputAndLevels (
+    float* left, float* right, int numSamples, Drive::Run& driven, LevelsWork levels) noexcept
 {
-    // Two passes, each small enough for its samples to overlap: the input gain and colour filter, frame by frame;
-    // the transformer's shaping and the saturator, which keep no state, four samples of a channel at a time. The
-    // drive's 60 Hz emphasis follows with the level detection.
+    const auto isShaped = transformer.isActive();
+    if (levels == LevelsWork::withEnvelope)
+        isShaped ? runInputAndLevels<isDriven, true, false, true> (left, right, numSamples, driven)
+                 : runInputAndLevels<isDriven, false, false, true> (left, right, numSamples, driven);
+    else if (levels == LevelsWork::withRms)
+        isShaped ? runInputAndLevels<isDriven, true, true, false> (left, right, numSamples, driven)
+                 : runInputAndLevels<isDriven, false, true, false> (left, right, numSamples, driven);
+    else
+        isShaped ? runInputAndLevels<isDriven, true, false, false> (left, right, numSamples, driven)
+                 : runInputAndLevels<isDriven, false, false, false> (left, right, numSamples, driven);
+}
+
+template <bool isDriven, bool isShaped, bool needsRms, bool followsEnvelope>
+void CompressorEngine::runInputAndLevels (float* left, float* right, int numSamples, Drive::Run& driven) noexcept
+{
+    // The input chain and the level detection in one loop, four frames at a time, the detection one group behind:
+    // the input gain and colour filter take a group frame by frame; the transformer's shaping and the saturator,
+    // which keep no state, take its four samples of each channel at once; then the drive's 60 Hz emphasis and the
+    // detector, which hears the audio as the drive leaves it, take the group before, and maybe the envelope. The
+    // colour filter's recursion and the detector's no longer wait for each other, and each filter still sees its
+    // samples in order. The automatic release reads the rectified signal and the RMS as well.
     const auto& drift = driftSnapshot.values;
     auto colour = inputColour.begin();
     const auto inputDrift = StereoLanes::load (drift[DriftSnapshot::inputLeft], drift[DriftSnapshot::inputRight]);
-    for (int i = 0; i < numSamples; ++i)
-    {
+    const auto leftShaper = transformer.beginInputForChannel (drift[DriftSnapshot::transformerLeft]);
+    const auto rightShaper = transformer.beginInputForChannel (drift[DriftSnapshot::transformerRight]);
+    const auto leftSaturator = driven.forChannel (0), rightSaturator = driven.forChannel (1);
+    const auto colourFrame = [&] (int i) noexcept LUMO_INLINE_LAMBDA {
         const auto x = StereoLanes::load (left[i], right[i]);
-        const auto v = isDriven ? colour.process (x, inputDrift) : colour.process (x);
-        left[i] = StereoLanes::left (v);
-        right[i] = StereoLanes::right (v);
-    }
-    inputColour.end (colour);
+        return isDriven ? colour.process (x, inputDrift) : colour.process (x);
+    };
+    const auto shape =
+        [] (__m128 v, const Transformer::InputRun& shaper, const Drive::Run& saturator) noexcept LUMO_INLINE_LAMBDA {
+            if (isShaped)
+                v = shaper.process (v);
+            return isDriven ? saturator.saturate (v) : v;
+        };
+    const auto inputGroup = [&] (int i) noexcept LUMO_INLINE_LAMBDA {
+        const auto f0 = colourFrame (i), f1 = colourFrame (i + 1), f2 = colourFrame (i + 2), f3 = colourFrame (i + 3);
+        const auto low = _mm_unpacklo_ps (f0, f1), high = _mm_unpacklo_ps (f2, f3); // l0 l1 r0 r1, l2 l3 r2 r3
+        _mm_storeu_ps (left + i, shape (_mm_movelh_ps (low, high), leftShaper, leftSaturator));
+        _mm_storeu_ps (right + i, shape (_mm_movehl_ps (high, low), rightShaper, rightSaturator));
+    };
+    const auto inputFrame = [&] (int i) noexcept LUMO_INLINE_LAMBDA {
+        const auto v = colourFrame (i);
+        left[i] = _mm_cvtss_f32 (shape (_mm_set_ss (StereoLanes::left (v)), leftShaper, leftSaturator));
+        right[i] = _mm_cvtss_f32 (shape (_mm_set_ss (StereoLanes::right (v)), rightShaper, rightSaturator));
+    };
 
-    if (isShaped || isDriven)
-    {
-        float* const channels[] = { left, right };
-        for (int c = 0; c < 2; ++c)
-        {
-            auto* x = channels[c];
-            const auto shaper = transformer.beginInputForChannel (drift[(size_t) (DriftSnapshot::transformerLeft + c)]);
-            const auto saturator = driven.forChannel (c);
-            const auto shape = [&] (__m128 v) noexcept {
-                if (isShaped)
-                    v = shaper.process (v);
-                return isDriven ? saturator.saturate (v) : v;
-            };
-            int i = 0;
-            for (; i + 4 <= numSamples; i += 4)
-                _mm_storeu_ps (x + i, shape (_mm_loadu_ps (x + i)));
-            for (; i < numSamples; ++i)
-                x[i] = _mm_cvtss_f32 (shape (_mm_set_ss (x[i])));
-        }
-    }
-}
-
-template <bool isDriven, bool needsRms, bool followsEnvelope>
-void CompressorEngine::runLevels (float* left, float* right, int numSamples, Drive::Run& driven) noexcept
-{
-    // The drive's 60 Hz emphasis, then the detector, which hears the audio as the drive leaves it, and maybe the
-    // envelope: each keeps state of its own, so one loop lets each sample's work overlap the next one's. The
-    // automatic release reads the rectified signal and the RMS as well.
     auto& buffers = runBuffers;
-    auto levels = detector.beginLevels (driftSnapshot);
+    auto detection = detector.beginLevels (driftSnapshot);
     auto envelopes = followsEnvelope ? detector.beginLinkedRelease (driftSnapshot) : DetectorChain::LinkedReleaseRun {};
-    for (int i = 0; i < numSamples; ++i)
-    {
+    const auto levelFrame = [&] (int i) noexcept LUMO_INLINE_LAMBDA {
         auto v = StereoLanes::load (left[i], right[i]);
         if (isDriven)
         {
@@ -333,7 +330,7 @@ void CompressorEngine::runLevels (float* left, float* right, int numSamples, Dri
             left[i] = StereoLanes::left (v);
             right[i] = StereoLanes::right (v);
         }
-        const auto detected = levels.process (v);
+        const auto detected = detection.process (v);
         _mm_storel_pi (reinterpret_cast<__m64*> (buffers.level.data() + 2 * i), detected.level);
         if (followsEnvelope)
             buffers.envelope[0][(size_t) i] = buffers.envelope[1][(size_t) i] =
@@ -343,8 +340,26 @@ void CompressorEngine::runLevels (float* left, float* right, int numSamples, Dri
             _mm_storel_pi (reinterpret_cast<__m64*> (buffers.rectified.data() + 2 * i), detected.rectified);
             _mm_storel_pi (reinterpret_cast<__m64*> (buffers.rms.data() + 2 * i), detected.rms);
         }
+    };
+
+    const auto numGroups = numSamples / 4;
+    if (numGroups > 0)
+        inputGroup (0);
+    for (int group = 0; group < numGroups; ++group)
+    {
+        if (group + 1 < numGroups)
+            inputGroup (4 * (group + 1));
+        for (int i = 4 * group; i < 4 * group + 4; ++i)
+            levelFrame (i);
     }
-    detector.endLevels (levels);
+    for (int i = 4 * numGroups; i < numSamples; ++i)
+    {
+        inputFrame (i);
+        levelFrame (i);
+    }
+
+    inputColour.end (colour);
+    detector.endLevels (detection);
     if (followsEnvelope)
         detector.endLinkedRelease (envelopes);
 }

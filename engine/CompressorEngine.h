@@ -67,10 +67,16 @@ private:
 #if LUMO_STEREO_SSE
     void runPasses (float* left, float* right, int numSamples) noexcept;
     bool runInputAndLevels (float* left, float* right, int numSamples) noexcept; // true: with the envelopes
-    template <bool isDriven, bool isShaped>
-    void runInputChain (float* left, float* right, int numSamples, const Drive::Run& driven) noexcept;
-    template <bool isDriven, bool needsRms, bool followsEnvelope>
-    void runLevels (float* left, float* right, int numSamples, Drive::Run& driven) noexcept;
+    enum class LevelsWork
+    {
+        levelsOnly,
+        withRms,     // and the rectified signal, for the automatic release
+        withEnvelope // linked channels under a resting fixed release
+    };
+    template <bool isDriven>
+    void runInputAndLevels (float* left, float* right, int numSamples, Drive::Run& driven, LevelsWork levels) noexcept;
+    template <bool isDriven, bool isShaped, bool needsRms, bool followsEnvelope>
+    void runInputAndLevels (float* left, float* right, int numSamples, Drive::Run& driven) noexcept;
     void applyGainsToRun (float* left, float* right, int numSamples, bool hasDetail) noexcept;
 #endif
     void copyDry (const float* left, const float* right, int numSamples) noexcept;

@@ -101,7 +101,7 @@ public:
         __m128 drift;
         bool isSideChainOff;
 
-        LevelDetector::StereoLevels process (__m128 x) noexcept
+        forcedinline LevelDetector::StereoLevels process (__m128 x) noexcept // state stays in the loop's registers
         {
             if (isSideChainOff)
             {
