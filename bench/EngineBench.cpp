@@ -100,6 +100,9 @@ void runBlocks (benchmark::State& state,
     juce::AudioBuffer<float> block (2, blockSize);
     int position = 0;
     double seconds = 0.0, yardstickSeconds = 0.0;
+    std::vector<double> blockSeconds, yardstickBlockSeconds; // for the medians
+    blockSeconds.reserve (1 << 20);
+    yardstickBlockSeconds.reserve (1 << 20);
     for (auto _ : state)
     {
         // a fresh copy each time, so the processed output never feeds back into the loop
@@ -110,6 +113,8 @@ void runBlocks (benchmark::State& state,
         benchmark::DoNotOptimize (block.getReadPointer (0));
         const auto elapsed = secondsSince (start);
         seconds += elapsed;
+        if (blockSeconds.size() < blockSeconds.capacity())
+            blockSeconds.push_back (elapsed);
         if (yardstick != nullptr)
         {
             for (int ch = 0; ch < 2; ++ch)
@@ -117,7 +122,10 @@ void runBlocks (benchmark::State& state,
             start = Clock::now();
             yardstick->process (block);
             benchmark::DoNotOptimize (block.getReadPointer (0));
-            yardstickSeconds += secondsSince (start);
+            const auto yardstickElapsed = secondsSince (start);
+            yardstickSeconds += yardstickElapsed;
+            if (yardstickBlockSeconds.size() < yardstickBlockSeconds.capacity())
+                yardstickBlockSeconds.push_back (yardstickElapsed);
         }
         state.SetIterationTime (elapsed);
         position = (position + blockSize) % (totalSamples - blockSize);
@@ -128,6 +136,19 @@ void runBlocks (benchmark::State& state,
     state.counters["realTimeFactor"] = benchmark::Counter (frames / sampleRate / seconds);
     if (yardstick != nullptr && yardstickSeconds > 0.0)
         state.counters["xYardstick"] = benchmark::Counter (seconds / yardstickSeconds);
+
+    // The median block, which a block interrupted by another process does not move: steadier than the mean when
+    // the machine is busy.
+    const auto median = [] (std::vector<double>& values) {
+        const auto middle = values.begin() + (std::ptrdiff_t) (values.size() / 2);
+        std::nth_element (values.begin(), middle, values.end());
+        return *middle;
+    };
+    if (! blockSeconds.empty())
+        state.counters["medianNsPerFrame"] = benchmark::Counter (median (blockSeconds) * 1.0e9 / blockSize);
+    if (! yardstickBlockSeconds.empty())
+        state.counters["medianXYardstick"] =
+            benchmark::Counter (median (blockSeconds) / median (yardstickBlockSeconds));
 }
 
 /** The whole processor, drift and engine, as a host runs it, paired with the yardstick. */
@@ -222,6 +243,8 @@ public:
             };
             entry.nsPerFrame = value ("nsPerFrame");
             entry.ratio = value ("xYardstick");
+            entry.medianNsPerFrame = value ("medianNsPerFrame");
+            entry.medianRatio = value ("medianXYardstick");
             if (entry.nsPerFrame <= 0.0)
                 continue; // not an audio case
             if (std::find (order.begin(), order.end(), run.run_name.function_name) == order.end())
@@ -237,14 +260,17 @@ public:
             return; // no audio case ran
         auto& out = GetOutputStream();
         out << "\nns per stereo frame, and the multiple of the yardstick (JUCE's dsp::Compressor) measured beside "
-               "it:\n";
+               "it; the mean over every block, then the median block:\n";
         for (const auto& name : order)
         {
             const auto& entry = summary[name];
             out << "  " << juce::String (name).paddedRight (' ', 30)
                 << juce::String (entry.nsPerFrame, 1).paddedLeft (' ', 8) << " ns";
-            if (entry.ratio > 0.0)
-                out << juce::String (entry.ratio, 2).paddedLeft (' ', 8) << " x";
+            out << (entry.ratio > 0.0 ? juce::String (entry.ratio, 2).paddedLeft (' ', 8) + " x"
+                                      : juce::String (" ").paddedRight (' ', 10));
+            out << juce::String (entry.medianNsPerFrame, 1).paddedLeft (' ', 10) << " ns";
+            if (entry.medianRatio > 0.0)
+                out << juce::String (entry.medianRatio, 2).paddedLeft (' ', 8) << " x";
             out << "\n";
         }
         out.flush();
@@ -254,7 +280,7 @@ private:
     struct Entry
     {
         std::string kind;
-        double nsPerFrame = 0.0, ratio = 0.0;
+        double nsPerFrame = 0.0, ratio = 0.0, medianNsPerFrame = 0.0, medianRatio = 0.0;
     };
     std::map<std::string, Entry> summary;
     std::vector<std::string> order;
