@@ -322,6 +322,8 @@ void CompressorEngine::runInputAndLevels (float* left, float* right, int numSamp
     auto& buffers = runBuffers;
     auto detection = detector.beginLevels (driftSnapshot);
     auto envelopes = followsEnvelope ? detector.beginLinkedRelease (driftSnapshot) : DetectorChain::LinkedReleaseRun {};
+    const auto takesProgramme = needsRms && detector.takesProgramme();
+    auto programme = takesProgramme ? detector.beginProgramme() : AutoRelease::ProgrammeRun {};
     const auto levelFrame = [&] (int i) noexcept LUMO_INLINE_LAMBDA {
         auto v = StereoLanes::load (left[i], right[i]);
         if (isDriven)
@@ -339,6 +341,8 @@ void CompressorEngine::runInputAndLevels (float* left, float* right, int numSamp
         {
             _mm_storel_pi (reinterpret_cast<__m64*> (buffers.rectified.data() + 2 * i), detected.rectified);
             _mm_storel_pi (reinterpret_cast<__m64*> (buffers.rms.data() + 2 * i), detected.rms);
+            if (takesProgramme)
+                programme.process (i, detected.rectified);
         }
     };
 
@@ -362,6 +366,8 @@ void CompressorEngine::runInputAndLevels (float* left, float* right, int numSamp
     detector.endLevels (detection);
     if (followsEnvelope)
         detector.endLinkedRelease (envelopes);
+    if (takesProgramme)
+        detector.endProgramme (programme);
 }
 
 void CompressorEngine::applyGainsToRun (float* left, float* right, int numSamples, bool hasDetail) noexcept

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -190,8 +191,14 @@ void DetectorChain::followEnvelopes (const RunLevels& levels,
                 runReleaseMs[(size_t) i] = effectiveReleaseMs;
             }
         }
-        autoRelease.processLinkedRun (
-            levels.level, levels.rectified, levels.rms, runReleaseMs.data(), numSamples, leftEnvelope, releaseStages);
+        autoRelease.processLinkedRun (levels.level,
+                                      levels.rectified,
+                                      levels.rms,
+                                      runReleaseMs.data(),
+                                      numSamples,
+                                      leftEnvelope,
+                                      releaseStages,
+                                      std::exchange (isProgrammeTaken, false));
         for (int i = 0; i < numSamples; ++i)
             leftEnvelope[i] = rightEnvelope[i] = std::max (leftEnvelope[i], minimumEnvelope);
         if (numSamples > 0)

@@ -135,6 +135,15 @@ public:
         sideChain.end (run.sideChain);
         levelDetector.end (run.detector);
     }
+
+    /** Linked channels under the automatic release: the level detection's loop takes the programme averages. */
+    bool takesProgramme() const noexcept { return autoReleaseOn && ! dualMonoActive; }
+    AutoRelease::ProgrammeRun beginProgramme() noexcept { return autoRelease.beginProgramme(); }
+    void endProgramme (const AutoRelease::ProgrammeRun& run) noexcept
+    {
+        autoRelease.endProgramme (run);
+        isProgrammeTaken = true; // the next followEnvelopes hands this on
+    }
 #endif
 
     /** The envelope of linked channels under the fixed release, for a steady run whose release smoothing has
@@ -260,6 +269,7 @@ private:
     ThresholdBand nearThresholdBand;
     GainStatistics statistics;
     bool reductionSumsNeeded = true;
+    bool isProgrammeTaken = false; // by the level detection, for this run's followEnvelopes
     alignas (16) std::array<float, maxRunLength> runReleaseMs {}; // each sample's effective release in a run
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DetectorChain)
