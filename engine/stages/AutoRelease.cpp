@@ -148,26 +148,19 @@ void AutoRelease::processLinkedRun (const float* levels,
                                     const float* releaseMs,
                                     int numSamples,
                                     float* envelope,
-                                    ReleaseStages& stages) noexcept
+                                    ReleaseStages& stages,
+                                    bool isProgrammeTaken) noexcept
 {
     auto& a = analysis;
 
-    // The programme averages, slow and fast of both channels side by side: one step per sample.
+    // The programme averages, slow and fast of both channels side by side: one step per sample, unless the level
+    // detection took them already.
+    if (! isProgrammeTaken)
     {
-        auto programme = _mm_setr_ps (programmeSlow[0], programmeSlow[1], programmeFast[0], programmeFast[1]);
-        const auto coefficients =
-            _mm_setr_ps (programmeSlowCoeff, programmeSlowCoeff, programmeFastCoeff, programmeFastCoeff);
+        auto programme = beginProgramme();
         for (int i = 0; i < numSamples; ++i)
-        {
-            const auto pair = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (rectified + 2 * i));
-            const auto twice = _mm_movelh_ps (pair, pair);
-            programme = _mm_add_ps (twice, _mm_mul_ps (_mm_sub_ps (programme, twice), coefficients));
-            _mm_store_ps (a.programme.data() + 4 * i, programme);
-        }
-        alignas (16) float last[4];
-        _mm_store_ps (last, programme);
-        programmeSlow = { { last[0], last[1] } };
-        programmeFast = { { last[2], last[3] } };
+            programme.process (i, _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (rectified + 2 * i)));
+        endProgramme (programme);
     }
 
     // What hangs on the programme alone, four samples at a time: the crest and the steadiness, the stage
