@@ -170,8 +170,16 @@ void AutoRelease::processLinkedRun (const float* levels,
         const auto one = _mm_set1_ps (1.0f), zero = _mm_setzero_ps();
         for (int i = 0; i < numSamples; i += 4)
         {
-            const auto pairsOf = [i] (const float* values, __m128& l, __m128& r) {
-                const auto first = _mm_loadu_ps (values + 2 * i), second = _mm_loadu_ps (values + 2 * i + 4);
+            const auto pairsOf = [i, numSamples] (const float* values, __m128& l, __m128& r) {
+                // a last group short of four samples reads zeros past the run's end, never past the caller's arrays
+                alignas (16) float padded[8] = {};
+                const auto* source = values + 2 * i;
+                if (i + 4 > numSamples)
+                {
+                    std::copy (source, source + 2 * (numSamples - i), padded);
+                    source = padded;
+                }
+                const auto first = _mm_loadu_ps (source), second = _mm_loadu_ps (source + 4);
                 l = _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
                 r = _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
             };
