@@ -87,8 +87,7 @@ public:
 #if LUMO_STEREO_SSE
     /** processSample for each sample of a steady run of linked stereo samples: levels, rectified signals and
         RMS values left and right side by side, releaseMs each sample's effective release time, envelope each
-        sample's envelope out. What does not hang on the envelope runs four samples at a time first, so the three
-        pair arrays are read up to numSamples rounded up to a multiple of four (the engine's run buffers hold that). */
+        sample's envelope out. What does not hang on the envelope runs four samples at a time first. */
     void processLinkedRun (const float* levels,
                            const float* rectified,
                            const float* rms,
