@@ -1,6 +1,7 @@
 #include "ui/Typefaces.h"
 
 #include "state/FactoryPresets.h"
+#include "ui/EmbeddedTypeface.h"
 
 #include <atomic>
 
@@ -16,8 +17,10 @@ juce::Typeface::Ptr createEmbeddedTypeface (const char* identifier)
     const auto* data = FactoryPresets::getNamedResource (identifier, size);
     juce::Typeface::Ptr face;
 
+    // Not Typeface::createSystemTypefaceFor: on Linux that first scans every installed font, which the first
+    // window of a process would wait for.
     if (data != nullptr && size > 0)
-        face = juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+        face = EmbeddedTypeface::create (data, (size_t) size);
 
     if (face == nullptr)
         embeddedFontFailed = true;
