@@ -2,9 +2,16 @@
 #include "engine/ParameterIds.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -36,14 +43,9 @@ void engageEveryStage (LUMOAudioProcessor& processor)
     setParameter (processor, ParamIds::mix, 0.8f);
 }
 
-/** A long stereo signal processed through the whole processor in host-sized blocks, looped. */
-void runProcessor (benchmark::State& state, const std::function<void (LUMOAudioProcessor&)>& configure, bool isSilent)
+/** Ten seconds of a stereo test signal, a -6 dBFS sine with a little noise, or silence. */
+juce::AudioBuffer<float> makeSignal (bool isSilent)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    LUMOAudioProcessor processor;
-    configure (processor);
-    processor.prepareToPlay (sampleRate, blockSize);
-
     const auto totalSamples = static_cast<int> (sampleRate) * signalSeconds;
     juce::AudioBuffer<float> signal (2, totalSamples);
     signal.clear();
@@ -52,56 +54,205 @@ void runProcessor (benchmark::State& state, const std::function<void (LUMOAudioP
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < totalSamples; ++i)
                 signal.setSample (ch, i, 0.5f * std::sin (0.0131f * i) + 0.05f * (random.nextFloat() - 0.5f));
+    return signal;
+}
 
+/** The yardstick every case is measured against: JUCE's own plain stereo compressor with LUMO's default
+    threshold and release, on the same signal. */
+struct Yardstick
+{
+    Yardstick()
+    {
+        compressor.setThreshold (-18.0f);
+        compressor.setRatio (4.0f);
+        compressor.setAttack (3.0f);
+        compressor.setRelease (100.0f);
+        compressor.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+    }
+
+    void process (juce::AudioBuffer<float>& block)
+    {
+        juce::dsp::AudioBlock<float> audio (block);
+        compressor.process (juce::dsp::ProcessContextReplacing<float> (audio));
+    }
+
+    juce::dsp::Compressor<float> compressor;
+};
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince (Clock::time_point start) { return std::chrono::duration<double> (Clock::now() - start).count(); }
+
+/** Feeds the signal through process in host-sized stereo blocks, looped, one block per iteration, and reports
+    the time per stereo frame. With a yardstick, every block is followed by the same block of the signal through
+    the yardstick, timed apart: the two take turns under the same load, so their ratio holds even on a busy
+    machine, where each one's own time wanders. */
+void runBlocks (benchmark::State& state,
+                bool isSilent,
+                const std::function<void (juce::AudioBuffer<float>&)>& process,
+                Yardstick* yardstick)
+{
+    juce::ScopedNoDenormals noDenormals; // as a host's audio thread runs
+    const auto signal = makeSignal (isSilent);
+    const auto yardstickSignal = makeSignal (false);
+    const auto totalSamples = signal.getNumSamples();
     juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
     int position = 0;
+    double seconds = 0.0, yardstickSeconds = 0.0;
     for (auto _ : state)
     {
         // a fresh copy each time, so the processed output never feeds back into the loop
         for (int ch = 0; ch < 2; ++ch)
             block.copyFrom (ch, 0, signal, ch, position, blockSize);
-        processor.processBlock (block, midi);
+        auto start = Clock::now();
+        process (block);
         benchmark::DoNotOptimize (block.getReadPointer (0));
+        const auto elapsed = secondsSince (start);
+        seconds += elapsed;
+        if (yardstick != nullptr)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, yardstickSignal, ch, position, blockSize);
+            start = Clock::now();
+            yardstick->process (block);
+            benchmark::DoNotOptimize (block.getReadPointer (0));
+            yardstickSeconds += secondsSince (start);
+        }
+        state.SetIterationTime (elapsed);
         position = (position + blockSize) % (totalSamples - blockSize);
     }
 
-    // One block per iteration: audio seconds per CPU second, and nanoseconds per stereo frame.
-    state.counters["realTimeFactor"] = benchmark::Counter (blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["nsPerFrame"] = benchmark::Counter (blockSize * 1.0e-9,
-                                                       benchmark::Counter::kIsIterationInvariantRate
-                                                           | benchmark::Counter::kInvert);
+    const auto frames = (double) state.iterations() * blockSize;
+    state.counters["nsPerFrame"] = benchmark::Counter (seconds * 1.0e9 / frames);
+    state.counters["realTimeFactor"] = benchmark::Counter (frames / sampleRate / seconds);
+    if (yardstick != nullptr && yardstickSeconds > 0.0)
+        state.counters["xYardstick"] = benchmark::Counter (seconds / yardstickSeconds);
 }
+
+/** The whole processor, drift and engine, as a host runs it, paired with the yardstick. */
+void runProcessor (benchmark::State& state, const std::function<void (LUMOAudioProcessor&)>& configure, bool isSilent)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    LUMOAudioProcessor processor;
+    configure (processor);
+    processor.prepareToPlay (sampleRate, blockSize);
+    juce::MidiBuffer midi;
+    Yardstick yardstick;
+    runBlocks (
+        state, isSilent, [&] (juce::AudioBuffer<float>& block) { processor.processBlock (block, midi); }, &yardstick);
+}
+
+/** The yardstick alone, for its own line in the table. */
+void juceCompressorYardstick (benchmark::State& state)
+{
+    Yardstick yardstick;
+    runBlocks (
+        state, false, [&] (juce::AudioBuffer<float>& block) { yardstick.process (block); }, nullptr);
+}
+BENCHMARK (juceCompressorYardstick)->UseManualTime();
 
 void processorDefaults (benchmark::State& state)
 {
-    runProcessor (state, [] (LUMOAudioProcessor&) {}, false);
+    runProcessor (
+        state, [] (LUMOAudioProcessor&) {}, false);
 }
-BENCHMARK (processorDefaults);
+BENCHMARK (processorDefaults)->UseManualTime();
 
 void processorAutoRelease (benchmark::State& state)
 {
-    runProcessor (state, [] (LUMOAudioProcessor& processor) { setParameter (processor, ParamIds::autoRelease, 1.0f); }, false);
+    runProcessor (
+        state, [] (LUMOAudioProcessor& processor) { setParameter (processor, ParamIds::autoRelease, 1.0f); }, false);
 }
-BENCHMARK (processorAutoRelease);
+BENCHMARK (processorAutoRelease)->UseManualTime();
 
-void processorEveryStage (benchmark::State& state)
+void processorAutoReleaseSilence (benchmark::State& state)
 {
-    runProcessor (state, engageEveryStage, false);
+    runProcessor (
+        state, [] (LUMOAudioProcessor& processor) { setParameter (processor, ParamIds::autoRelease, 1.0f); }, true);
 }
-BENCHMARK (processorEveryStage);
+BENCHMARK (processorAutoReleaseSilence)->UseManualTime();
 
-void processorEveryStageSilence (benchmark::State& state)
-{
-    runProcessor (state, engageEveryStage, true);
-}
-BENCHMARK (processorEveryStageSilence);
+void processorEveryStage (benchmark::State& state) { runProcessor (state, engageEveryStage, false); }
+BENCHMARK (processorEveryStage)->UseManualTime();
+
+void processorEveryStageSilence (benchmark::State& state) { runProcessor (state, engageEveryStage, true); }
+BENCHMARK (processorEveryStageSilence)->UseManualTime();
 
 void processorDefaultsSilence (benchmark::State& state)
 {
-    runProcessor (state, [] (LUMOAudioProcessor&) {}, true);
+    runProcessor (
+        state, [] (LUMOAudioProcessor&) {}, true);
 }
-BENCHMARK (processorDefaultsSilence);
+BENCHMARK (processorDefaultsSilence)->UseManualTime();
+
+/** The console report, then a table of every case's time per frame and its multiple of the yardstick (the
+    median of the repetitions when there are any). */
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& reports) override
+    {
+        for (const auto& run : reports)
+        {
+            const auto kind = run.run_type == Run::RT_Aggregate ? run.aggregate_name : std::string ("run");
+            if (run.error_occurred || (kind != "run" && kind != "median"))
+                continue;
+            auto& entry = summary[run.run_name.function_name];
+            if (entry.kind == "median" && kind == "run")
+                continue;
+            entry.kind = kind;
+            const auto value = [&run] (const char* name) {
+                const auto found = run.counters.find (name);
+                return found != run.counters.end() ? found->second.value : 0.0;
+            };
+            entry.nsPerFrame = value ("nsPerFrame");
+            entry.ratio = value ("xYardstick");
+            if (entry.nsPerFrame <= 0.0)
+                continue; // not an audio case
+            if (std::find (order.begin(), order.end(), run.run_name.function_name) == order.end())
+                order.push_back (run.run_name.function_name);
+        }
+        ConsoleReporter::ReportRuns (reports);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (order.empty())
+            return; // no audio case ran
+        auto& out = GetOutputStream();
+        out << "\nns per stereo frame, and the multiple of the yardstick (JUCE's dsp::Compressor) measured beside "
+               "it:\n";
+        for (const auto& name : order)
+        {
+            const auto& entry = summary[name];
+            out << "  " << juce::String (name).paddedRight (' ', 30)
+                << juce::String (entry.nsPerFrame, 1).paddedLeft (' ', 8) << " ns";
+            if (entry.ratio > 0.0)
+                out << juce::String (entry.ratio, 2).paddedLeft (' ', 8) << " x";
+            out << "\n";
+        }
+        out.flush();
+    }
+
+private:
+    struct Entry
+    {
+        std::string kind;
+        double nsPerFrame = 0.0, ratio = 0.0;
+    };
+    std::map<std::string, Entry> summary;
+    std::vector<std::string> order;
+};
 } // namespace
 
-BENCHMARK_MAIN();
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -47,7 +47,7 @@ LUMOAudioProcessorEditor::LUMOAudioProcessorEditor (LUMOAudioProcessor& p)
         rebuildPresetList();
 
     // The backgrounds are drawn at twice the window's size, for sharp pixels on high-density screens.
-    backgroundImage = loadEmbeddedImage ("LUMO_BG_png");
+    backgroundImage.setImage (loadEmbeddedImage ("LUMO_BG_png"));
     modeBackgroundImages = { loadEmbeddedImage ("LUMO_BG_SKYBLUE_png"),
                              loadEmbeddedImage ("LUMO_BG_BLUE_png"),
                              loadEmbeddedImage ("LUMO_BG_PURPLE_png") };

@@ -4,6 +4,7 @@
 #include "editor/MillisecondGuard.h"
 #include "editor/PresetListItem.h"
 #include "engine/LUMOAudioProcessor.h"
+#include "ui/DownscaledImage.h"
 #include "ui/controls/BarButton.h"
 #include "ui/controls/InteractiveSlider.h"
 #include "ui/controls/ScHpfControl.h"
@@ -225,9 +226,9 @@ private:
     std::array<juce::String, 2> slotNameCopy { "Factory/Default", "Factory/Default" };
     juce::Component::SafePointer<juce::CallOutBox> presetCallout;
     juce::Component::SafePointer<juce::CallOutBox> stateMenuCallout;
+    std::vector<juce::Component::SafePointer<juce::CallOutBox>> closingStateMenus; // fading out, still ours to detach
     MillisecondGuard calloutReopenGuardMs;
-    juce::Image backgroundImage;
-    juce::Image scaledBackgroundImage; // backgroundImage at half size, made on the first paint at scale 1
+    DownscaledImage backgroundImage;
     std::array<juce::Image, 3> modeBackgroundImages;
     std::array<ImageFadeOverlay, 3> modeBackgrounds;
     ZolTarrowLookAndFeel knobLookAndFeel;

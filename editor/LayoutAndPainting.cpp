@@ -113,25 +113,9 @@ void LUMOAudioProcessorEditor::resized()
 
 void LUMOAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    if (backgroundImage.isValid())
+    if (backgroundImage.getImage().isValid())
     {
-        // The artwork is twice the window's size, so that dense screens get every pixel of it. On a plain screen
-        // the meters repaint their part of it sixty times a second: there it is scaled down once and then copied.
-        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-
-        if (juce::approximatelyEqual (scale, 1.0f))
-        {
-            if (scaledBackgroundImage.getWidth() != getWidth() || scaledBackgroundImage.getHeight() != getHeight())
-                scaledBackgroundImage = backgroundImage.rescaled (juce::jmax (1, backgroundImage.getWidth() / 2),
-                                                                  juce::jmax (1, backgroundImage.getHeight() / 2),
-                                                                  juce::Graphics::highResamplingQuality);
-
-            g.drawImageAt (scaledBackgroundImage, 0, 0);
-            return;
-        }
-
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImageTransformed (backgroundImage, juce::AffineTransform::scale (0.5f));
+        backgroundImage.draw (g, getLocalBounds());
         return;
     }
 

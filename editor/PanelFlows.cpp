@@ -1,17 +1,95 @@
-// The info, about and developer panels and the links. Placeholders until the panels are built: they open only as
-// the saved state says at construction.
+// The info, about and developer panels, and the about panel's links.
 #include "editor/LUMOAudioProcessorEditor.h"
 
-void LUMOAudioProcessorEditor::infoPanelToggled() {}
+#include "editor/LinkOpener.h"
 
-void LUMOAudioProcessorEditor::toggleAboutPanel() {}
+namespace
+{
+constexpr int panelFadeMs = 150;
+// The dismiss overlay outlives the about panel's fade a little, so that a hurried second click outside the panel
+// lands on nothing instead of on the control under it.
+constexpr int aboutCloseSwallowMs = 210;
+} // namespace
 
-void LUMOAudioProcessorEditor::finishAboutPanelClose() {}
+void LUMOAudioProcessorEditor::infoPanelToggled()
+{
+    const auto isOpen = infoButton.getToggleState();
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+    infoButton.setButtonText (isOpen ? "-" : "+");
 
-void LUMOAudioProcessorEditor::applyDeveloperPanelVisibility() {}
+    if (isOpen)
+    {
+        bypassOverlay.toFront (false);
+        infoPanel.setVisible (true);
+        bringToFrontKeepingFocus (infoPanel);
+        animator.fadeIn (&infoPanel, panelFadeMs);
+    }
+    else
+    {
+        if (infoPanel.isShowing())
+            animator.animateComponent (&infoPanel, infoPanel.getBounds(), 0.0f, panelFadeMs, true, 1.0, 1.0);
 
-void LUMOAudioProcessorEditor::refreshV3Button() {}
+        infoPanel.setVisible (false);
+        bypassOverlay.toFront (false);
+    }
 
-void LUMOAudioProcessorEditor::openManualPage() {}
+    // Kept in the state, so the host's project reopens the window as the user left it.
+    audioProcessor.apvts.state.setProperty ("uiInfoPanelVisible", isOpen, nullptr);
+    refreshZOrder();
+}
 
-void LUMOAudioProcessorEditor::openWebsitePage() {}
+void LUMOAudioProcessorEditor::toggleAboutPanel()
+{
+    if (aboutPanel.isVisible())
+    {
+        if (aboutPanel.isShowing())
+            panelAnimator.animateComponent (&aboutPanel, aboutPanel.getBounds(), 0.0f, panelFadeMs, true, 1.0, 1.0);
+
+        aboutPanel.setVisible (false);
+
+        juce::Timer::callAfterDelay (aboutCloseSwallowMs, [safeThis = SafePointer<LUMOAudioProcessorEditor> (this)] {
+            if (safeThis != nullptr)
+                safeThis->finishAboutPanelClose();
+        });
+    }
+    else
+    {
+        dismissOverlay.setBounds (getLocalBounds());
+        dismissOverlay.setVisible (true);
+        dismissOverlay.toFront (false);
+        aboutPanel.toFront (false);
+        aboutPanel.setVisible (true);
+        panelAnimator.fadeIn (&aboutPanel, panelFadeMs);
+    }
+
+    if (openDialogCount.load() > 0 && currentDialog != nullptr)
+        bringToFrontKeepingFocus (*currentDialog);
+
+    refreshZOrder();
+}
+
+void LUMOAudioProcessorEditor::finishAboutPanelClose()
+{
+    if (! (aboutPanel.isVisible() && aboutPanel.getAlpha() > 0.01f))
+        dismissOverlay.setVisible (false);
+
+    refreshZOrder();
+}
+
+void LUMOAudioProcessorEditor::applyDeveloperPanelVisibility()
+{
+    developerPanel.setVisible (developerPanelVisible);
+    refreshZOrder();
+}
+
+void LUMOAudioProcessorEditor::refreshV3Button()
+{
+    const auto isOn = audioProcessor.isV3Enabled();
+    v3Button.setButtonText (isOn ? "v3 ON" : "v3 OFF");
+    v3Button.setToggleState (isOn, juce::dontSendNotification);
+    v3Button.setLitOverride (isOn);
+}
+
+void LUMOAudioProcessorEditor::openManualPage() { LinkOpener::open (juce::URL (LinkOpener::manualsPageAddress)); }
+
+void LUMOAudioProcessorEditor::openWebsitePage() { LinkOpener::open (juce::URL (LinkOpener::homePageAddress)); }

@@ -56,10 +56,7 @@ int CompressorEngine::limiterModeFrom (float rawSafeMode) noexcept
     return juce::jlimit (0, 2, juce::roundToInt (rawSafeMode));
 }
 
-int CompressorEngine::getCompressorType() const noexcept
-{
-    return compressorTypeFrom (parameters.mode.read());
-}
+int CompressorEngine::getCompressorType() const noexcept { return compressorTypeFrom (parameters.mode.read()); }
 
 BlockParameters CompressorEngine::readBlockParameters() const noexcept
 {
@@ -173,6 +170,18 @@ void CompressorEngine::processPart (float* left, float* right, int numSamples) n
     prepareBlock (p, numSamples);
 
     const auto& drift = driftSnapshot;
+#if LUMO_STEREO_SSE
+    if (isStereo && canRunInPasses())
+    {
+        detector.setReductionSumsNeeded (p.isAutoGainOn && p.inputGain > 0.0f);
+        for (int start = 0; start < numSamples; start += runLength)
+            runPasses (left + start, right + start, std::min (runLength, numSamples - start));
+        applyAutoMakeupGain (p, left, right, numSamples);
+        const auto peak = processOutputStage (left, right, numSamples);
+        publishMeters (peak, isStereo);
+        return;
+    }
+#endif
     for (int i = 0; i < numSamples; ++i)
     {
         const auto linkChange = detector.advance (isStereo, drift); // threshold, release, link changes
@@ -194,6 +203,168 @@ void CompressorEngine::processPart (float* left, float* right, int numSamples) n
     const auto peak = processOutputStage (left, right, numSamples);
     publishMeters (peak, isStereo);
 }
+
+bool CompressorEngine::canRunInPasses() const noexcept
+{
+    return stageRunsEnabled && lastType != 1 && inputColour.isSteady() && drive.isSteady() && transformer.isSteady()
+           && detector.isSteady() && detail.isSteady() && ! toneEqualiser.isCrossfading();
+}
+
+#if LUMO_STEREO_SSE
+void CompressorEngine::runPasses (float* left, float* right, int numSamples) noexcept
+{
+    // every ramp rests: one advance gives each stage its value for the whole run
+    const auto& drift = driftSnapshot;
+    detector.advanceSteady (drift);
+    advanceColourRamps();
+    toneEqualiser.advance();
+
+    auto& buffers = runBuffers;
+    runInputAndLevels (left, right, numSamples);
+    const DetectorChain::RunLevels levels { buffers.level.data(), buffers.rectified.data(), buffers.rms.data() };
+    detector.followEnvelopes (levels, numSamples, drift, buffers.envelope[0].data(), buffers.envelope[1].data());
+    detector.computeGains (levels,
+                           buffers.envelope[0].data(),
+                           buffers.envelope[1].data(),
+                           numSamples,
+                           buffers.gain[0].data(),
+                           buffers.gain[1].data(),
+                           buffers.decibels.data());
+    const auto hasDetail = detail.isActive();
+    if (hasDetail)
+        detail.processRun (detector.getThresholdDb(),
+                           buffers.envelope[0].data(),
+                           buffers.envelope[1].data(),
+                           buffers.gain[0].data(),
+                           buffers.gain[1].data(),
+                           numSamples,
+                           detector.isLinked(),
+                           buffers.detailGain[0].data(),
+                           buffers.detailGain[1].data());
+    applyGainsToRun (left, right, numSamples, hasDetail);
+    toneEqualiser.processRun (left, right, numSamples);
+}
+
+void CompressorEngine::runInputAndLevels (float* left, float* right, int numSamples) noexcept
+{
+    // without drive the drift factors stay out of the signal
+    if (drive.isActive())
+        transformer.isActive() ? runInputChain<true, true> (left, right, numSamples)
+                               : runInputChain<true, false> (left, right, numSamples);
+    else
+        transformer.isActive() ? runInputChain<false, true> (left, right, numSamples)
+                               : runInputChain<false, false> (left, right, numSamples);
+    autoReleaseOn ? runLevels<true> (left, right, numSamples) : runLevels<false> (left, right, numSamples);
+}
+
+template <bool isDriven, bool isShaped>
+void CompressorEngine::runInputChain (float* left, float* right, int numSamples) noexcept
+{
+    // Three passes, each small enough for its samples to overlap: the input gain and colour filter, frame by
+    // frame; the transformer's shaping and the saturator, which keep no state, four samples of a channel at a
+    // time; the drive's 60 Hz emphasis, frame by frame.
+    const auto& drift = driftSnapshot.values;
+    const auto driftPair = [&drift] (int leftEntry) {
+        return StereoLanes::load (drift[(size_t) leftEntry], drift[(size_t) leftEntry + 1]);
+    };
+    auto colour = inputColour.begin();
+    const auto inputDrift = driftPair (DriftSnapshot::inputLeft);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = StereoLanes::load (left[i], right[i]);
+        const auto v = isDriven ? colour.process (x, inputDrift) : colour.process (x);
+        left[i] = StereoLanes::left (v);
+        right[i] = StereoLanes::right (v);
+    }
+    inputColour.end (colour);
+
+    auto driven = drive.begin (driftPair (DriftSnapshot::driveLeft));
+    if (isShaped || isDriven)
+    {
+        float* const channels[] = { left, right };
+        for (int c = 0; c < 2; ++c)
+        {
+            auto* x = channels[c];
+            const auto shaper = transformer.beginInputForChannel (drift[(size_t) (DriftSnapshot::transformerLeft + c)]);
+            const auto saturator = driven.forChannel (c);
+            const auto shape = [&] (__m128 v) noexcept {
+                if (isShaped)
+                    v = shaper.process (v);
+                return isDriven ? saturator.saturate (v) : v;
+            };
+            int i = 0;
+            for (; i + 4 <= numSamples; i += 4)
+                _mm_storeu_ps (x + i, shape (_mm_loadu_ps (x + i)));
+            for (; i < numSamples; ++i)
+                x[i] = _mm_cvtss_f32 (shape (_mm_set_ss (x[i])));
+        }
+    }
+
+    if (isDriven)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto v = driven.emphasise (StereoLanes::load (left[i], right[i]));
+            left[i] = StereoLanes::left (v);
+            right[i] = StereoLanes::right (v);
+        }
+        drive.end (driven);
+    }
+}
+
+template <bool needsRms>
+void CompressorEngine::runLevels (const float* left, const float* right, int numSamples) noexcept
+{
+    // the detector hears the audio as the drive leaves it; the automatic release reads the rectified signal and
+    // the RMS as well
+    auto& buffers = runBuffers;
+    auto levels = detector.beginLevels (driftSnapshot);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto detected = levels.process (StereoLanes::load (left[i], right[i]));
+        _mm_storel_pi (reinterpret_cast<__m64*> (buffers.level.data() + 2 * i), detected.level);
+        if (needsRms)
+        {
+            _mm_storel_pi (reinterpret_cast<__m64*> (buffers.rectified.data() + 2 * i), detected.rectified);
+            _mm_storel_pi (reinterpret_cast<__m64*> (buffers.rms.data() + 2 * i), detected.rms);
+        }
+    }
+    detector.endLevels (levels);
+}
+
+void CompressorEngine::applyGainsToRun (float* left, float* right, int numSamples, bool hasDetail) noexcept
+{
+    // the compressor, Detail and output-drift gains, then the transformer's output stage: no state, four at once
+    const auto isShaped = transformer.isActive();
+    const auto driftGain = _mm_set1_ps (driftSnapshot[DriftSnapshot::output]);
+    auto& buffers = runBuffers;
+    float* const channels[] = { left, right };
+    for (size_t c = 0; c < 2; ++c)
+    {
+        auto* x = channels[c];
+        const auto* gain = buffers.gain[c].data();
+        const auto* detailGain = buffers.detailGain[c].data();
+        int i = 0;
+        for (; i + 4 <= numSamples; i += 4)
+        {
+            auto g = _mm_loadu_ps (gain + i);
+            if (hasDetail)
+                g = _mm_mul_ps (g, _mm_loadu_ps (detailGain + i));
+            auto y = _mm_mul_ps (_mm_loadu_ps (x + i), _mm_mul_ps (g, driftGain));
+            if (isShaped)
+                y = transformer.processOutputLanes (y);
+            _mm_storeu_ps (x + i, y);
+        }
+        for (; i < numSamples; ++i)
+        {
+            auto y = x[i] * ((hasDetail ? gain[i] * detailGain[i] : gain[i]) * driftSnapshot[DriftSnapshot::output]);
+            if (isShaped)
+                y = transformer.processOutput (y);
+            x[i] = y;
+        }
+    }
+}
+#endif
 
 void CompressorEngine::copyDry (const float* left, const float* right, int numSamples) noexcept
 {
@@ -474,18 +645,15 @@ std::array<float, 2> CompressorEngine::processOutputStage (float* left, float* r
             peak[(size_t) c] = std::max (peak[(size_t) c], std::abs (out));
         }
     };
-    const auto advanceSharedRamps = [this]() noexcept {
-        mixAndOutputGain.advance();
-        bypassFade.advance();
-        const auto fade = switchFade.next(); // the mix dips the wet signal by it
-        outputFilters.advance();
-        limiter.advance();
-        return fade;
-    };
+    const auto advanceSharedRamps = [this]() noexcept { return advanceOutputRamps(); };
 
     // With nothing ramping or fading, every shared value holds for the whole block: take them once.
-    const auto isSteady = mixAndOutputGain.isSteady() && bypassFade.isSteady() && ! switchFade.isFading()
-                          && outputFilters.isSteady() && limiter.isSteady();
+    const auto isSteady = stageRunsEnabled && mixAndOutputGain.isSteady() && bypassFade.isSteady()
+                          && ! switchFade.isFading() && outputFilters.isSteady() && limiter.isSteady();
+#if LUMO_STEREO_SSE
+    if (isSteady && numChannels == 2 && numSamples > 0)
+        return processSteadyOutput (left, right, numSamples);
+#endif
     // one loop, so the frame is written out once and inlined
     const auto steadyFade = isSteady && numSamples > 0 ? advanceSharedRamps() : 1.0f;
     for (int i = 0; i < numSamples; ++i)
@@ -497,3 +665,36 @@ std::array<float, 2> CompressorEngine::processOutputStage (float* left, float* r
 #endif
     return peak;
 }
+
+float CompressorEngine::advanceOutputRamps() noexcept
+{
+    mixAndOutputGain.advance();
+    bypassFade.advance();
+    const auto fade = switchFade.next(); // the mix dips the wet signal by it
+    outputFilters.advance();
+    limiter.advance();
+    return fade;
+}
+
+#if LUMO_STEREO_SSE
+std::array<float, 2> CompressorEngine::processSteadyOutput (float* left, float* right, int numSamples) noexcept
+{
+    // nothing ramps or fades: one advance serves the block, and each part runs over the whole block in turn
+    const auto fade = advanceOutputRamps();
+    const auto* dryLeft = dryBuffer.getReadPointer (0);
+    const auto* dryRight = dryBuffer.getReadPointer (1);
+    if (isV3ThisBlock)
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] = outputColour.processSample (0, left[i]);
+            right[i] = outputColour.processSample (1, right[i]);
+        }
+    outputFilters.processRun (left, right, numSamples);
+    const auto largest = std::max (mixAndOutputGain.processRun (dryLeft, left, numSamples, fade),
+                                   mixAndOutputGain.processRun (dryRight, right, numSamples, fade));
+    limiter.processRun (left, right, numSamples, largest);
+    limiter.finishBlock (numSamples);
+    return { { bypassFade.processRun (dryLeft, left, numSamples),
+               bypassFade.processRun (dryRight, right, numSamples) } };
+}
+#endif

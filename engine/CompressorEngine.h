@@ -17,6 +17,7 @@
 #include "engine/stages/ToneEqualiser.h"
 #include "engine/stages/Transformer.h"
 #include "engine/stages/dsp/Decibels.h"
+#include "engine/stages/dsp/RunLength.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -40,6 +41,9 @@ public:
         start of the next block, so nothing changes while a block runs. */
     void snapToParameters() noexcept { snapRequested.store (true, std::memory_order_release); }
 
+    /** For tests: with runs off, every block goes sample by sample, as a block with a moving ramp always does. */
+    void setStageRunsEnabled (bool enabled) noexcept { stageRunsEnabled = enabled; }
+
     juce::String getAutoGainDebugText() const { return autoGainReadings.toDebugText(); }
     int getCompressorType() const noexcept;
     static float readRawParameter (const std::atomic<float>* value, float fallback) noexcept
@@ -59,6 +63,12 @@ private:
     BlockParameters readBlockParameters() const noexcept;
     void applySnap() noexcept;
     void processPart (float* left, float* right, int numSamples) noexcept;
+    bool canRunInPasses() const noexcept;
+    void runPasses (float* left, float* right, int numSamples) noexcept;
+    void runInputAndLevels (float* left, float* right, int numSamples) noexcept;
+    template <bool isDriven, bool isShaped> void runInputChain (float* left, float* right, int numSamples) noexcept;
+    template <bool needsRms> void runLevels (const float* left, const float* right, int numSamples) noexcept;
+    void applyGainsToRun (float* left, float* right, int numSamples, bool hasDetail) noexcept;
     void copyDry (const float* left, const float* right, int numSamples) noexcept;
     void applyBlockSnapshot (const BlockParameters& p) noexcept;
     void prepareBlock (const BlockParameters& p, int numSamples) noexcept;
@@ -77,10 +87,13 @@ private:
     void processToneChain (std::array<float, 2>& x, bool isStereo) noexcept;
     void applyAutoMakeupGain (const BlockParameters& p, float* left, float* right, int numSamples) noexcept;
     std::array<float, 2> processOutputStage (float* left, float* right, int numSamples) noexcept;
+    std::array<float, 2> processSteadyOutput (float* left, float* right, int numSamples) noexcept;
+    float advanceOutputRamps() noexcept;
 
     EngineParameterSet parameters;
     juce::AudioProcessorValueTreeState* parameterTree = nullptr;
     std::atomic<bool> snapRequested { false };
+    bool stageRunsEnabled = true;
     double sampleRate = 44100.0;
     int maxBlockSize = 0; // 0 until prepared
     juce::AudioBuffer<float> dryBuffer;
@@ -102,6 +115,14 @@ private:
     MixAndOutputGain mixAndOutputGain;
     Limiter limiter;
     BypassFade bypassFade;
+
+    static constexpr int runLength = maxRunLength;
+    struct RunBuffers
+    {
+        alignas (16) std::array<float, 2 * runLength> level {}, rectified {}, rms {}; // left and right side by side
+        alignas (16) std::array<std::array<float, runLength>, 2> envelope {}, gain {}, detailGain {};
+        alignas (16) std::array<float, 2 * runLength> decibels {};
+    } runBuffers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompressorEngine)
 };

@@ -276,8 +276,9 @@ void AbSlots::captureForSave (bool& liveIsA, juce::MemoryBlock& blobA, juce::Mem
     const juce::SpinLock::ScopedLockType lock (slotStateLock);
     liveIsA = isStateA.load();
     captureLiveState (slotState[liveIsA ? 0u : 1u]);
-    blobA = slotState[0];
-    blobB = slotState[1];
+    // copy-constructed: JUCE's copy assignment hands an empty block's null pointer to memcpy
+    blobA = juce::MemoryBlock (slotState[0]);
+    blobB = juce::MemoryBlock (slotState[1]);
 }
 
 void AbSlots::storeSlotBlob (int slot, juce::MemoryBlock blob)
@@ -301,6 +302,13 @@ void AbSlots::replaceLiveTree (juce::ValueTree tree, bool liveIsA)
     normaliseStateTree (tree);
     replaceNonFiniteParamValues (tree, state);
     carryOverParamNode (state.copyState(), tree, ParamIds::bypassOn); // the bypass belongs to neither slot
+    tree.setProperty (isStateAProperty, liveIsA, nullptr);
+    state.replaceState (tree);
+}
+
+void AbSlots::markLiveSlot (bool liveIsA)
+{
+    auto tree = state.copyState(); // flushed: replacing the tree with it changes no parameter
     tree.setProperty (isStateAProperty, liveIsA, nullptr);
     state.replaceState (tree);
 }

@@ -68,6 +68,10 @@ public:
     /** Makes a decoded tree the live state, older filter values migrated, the live bypass kept and the live slot
         marked; all of it lands inside the tree's own lock, which the tree's flush timer also takes. */
     void replaceLiveTree (juce::ValueTree tree, bool liveIsA);
+
+    /** Marks the live slot on the live tree and keeps its values: written on a flushed copy that replaces the live
+        tree, so that it too lands inside the tree's own lock. */
+    void markLiveSlot (bool liveIsA);
     void snapEngineToParameters() const;
 
 private:

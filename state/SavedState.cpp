@@ -141,8 +141,9 @@ void SavedState::restoreFrom (const juce::XmlElement& saved)
             bypass->setValueNotifyingHost (target);
     }
 
+    // the host's thread must not write the live tree itself: the tree's flush timer writes it on the message thread
     if (! tree.isValid())
-        state.state.setProperty ("isStateA", liveIsA, nullptr);
+        slots.markLiveSlot (liveIsA);
 }
 
 void SavedState::restoreSlotBlob (int slot, const juce::String& text)
@@ -171,7 +172,10 @@ void SavedState::restoreSlotBlob (int slot, const juce::String& text)
     if (tree.isValid() && tree.getType() == liveType)
     {
         normaliseStateTree (tree);
-        if (! writeTreeToBlock (tree, normalised))
+        // JUCE writes back every character outside plain ASCII as a reference, so the blob kept can be larger than
+        // the one read: keep it only when it reads back, and small enough for the next save to be read again
+        if (! writeTreeToBlock (tree, normalised) || normalised.getSize() > maxSlotBlobBytes
+            || ! readTreeFromBlock (normalised).isValid())
             normalised.reset();
     }
     slots.storeSlotBlob (slot, std::move (normalised));

@@ -30,6 +30,11 @@ public:
                 AbSlots& slots,
                 ChangeTracker& tracker);
 
+    /** A slot blob kept from a saved state is at most this large, a quarter of the largest state that is read:
+        that leaves room for both blobs in base64, the longest names and bases, and what the live slot gains when it
+        is captured, so a state saved after a restore is read again. A real blob is about 1.3 kB. */
+    static constexpr size_t maxSlotBlobBytes = 256 * 1024;
+
     void write (juce::MemoryBlock& destination);
 
     /** Anything that is not a saved state of ours is ignored; nothing thrown inside reaches the host. */

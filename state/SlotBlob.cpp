@@ -1,5 +1,7 @@
 #include "state/SlotBlob.h"
 
+#include "state/XmlTextCheck.h"
+
 namespace
 {
 const juce::Identifier paramType { "PARAM" };
@@ -7,6 +9,8 @@ const juce::Identifier idProperty { "id" };
 const juce::Identifier valueProperty { "value" };
 const juce::Identifier isStateAProperty { "isStateA" };
 const juce::Identifier sentinelsVersionProperty { "filterOffSentinelsVersion" };
+
+constexpr juce::uint32 xmlBlockMagic = 0x21324356; // "VC2!", as JUCE writes it
 
 constexpr float sentinelTolerance = 0.0001f;
 constexpr float oldHpfOff = 10.0f, newHpfOff = 0.0f;
@@ -66,8 +70,16 @@ void writeXmlBlock (const juce::XmlElement& xml, juce::MemoryBlock& destination)
 
 std::unique_ptr<juce::XmlElement> readXmlBlock (const void* data, int sizeInBytes)
 {
-    if (data == nullptr)
+    if (data == nullptr || sizeInBytes <= 8)
         return {};
+
+    // the same text JUCE will parse, checked before it does
+    const auto* bytes = static_cast<const char*> (data);
+    const auto textLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (juce::ByteOrder::littleEndianInt (bytes) != xmlBlockMagic || textLength <= 0
+        || ! XmlTextCheck::isReadable (bytes + 8, (size_t) std::min (sizeInBytes - 8, textLength)))
+        return {};
+
     return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
 }
 

@@ -20,7 +20,8 @@ void migrateSentinelNode (juce::ValueTree& node);
 /** The block layout hosts and slots store: magic "VC2!", the text length, the XML on one line, a zero byte. */
 void writeXmlBlock (const juce::XmlElement& xml, juce::MemoryBlock& destination);
 
-/** Null unless the data is longer than 8 bytes, starts with the magic and has a length word above 0. */
+/** Null unless the data is longer than 8 bytes, starts with the magic, has a length word above 0 and holds text
+    that passes XmlTextCheck::isReadable. */
 [[nodiscard]] std::unique_ptr<juce::XmlElement> readXmlBlock (const void* data, int sizeInBytes);
 
 /** The XML block of a tree; an invalid tree, or one that yields no XML, clears the block and gives false. */

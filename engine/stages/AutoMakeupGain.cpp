@@ -144,40 +144,17 @@ void AutoMakeupGain::processBlock (
 
     if (isOn || ! isAtRest)
     {
-        const auto step = [&] (size_t u) noexcept {
-            auto& g = autoGain[u];
-            g += (autoGainTarget[u] - g) * (g > autoGainTarget[u] ? falling : rising);
-            auto& comp = inputComp[u];
-            comp += (inputCompTarget[u] - comp) * (comp > inputCompTarget[u] ? compFalling : compRising);
-
-            auto q = juce::jlimit (minGain, maxGain, (float) g);
-            if (isOn)
-                q *= bonus;
-            q = juce::jlimit (minGain, maxGain * bonus, q);
-
-            const auto clampedComp = juce::jlimit (-18.0f, 18.0f, (float) comp);
-            if (clampedComp != compFactorFor[u]) // the power only changes while the compensation moves
-            {
-                compFactor[u] = std::pow (10.0f, clampedComp / 20.0f);
-                compFactorFor[u] = clampedComp;
-            }
-            return juce::jlimit (minFactor, maxFactor, q * compFactor[u]);
-        };
-
-        const auto count = std::min (numChannels, 2);
-        for (int i = 0; i < numSamples; ++i)
+        // each unit's factors over a chunk, sample by sample, then the samples multiplied by them
+        constexpr int chunkLength = 256;
+        alignas (16) float factors[2][chunkLength];
+        const auto numUnits = isSeparate ? 2 : 1;
+        for (int start = 0; start < numSamples; start += chunkLength)
         {
-            if (isSeparate)
-            {
-                channels[0][i] *= step (0);
-                channels[1][i] *= step (1);
-            }
-            else
-            {
-                const auto f = step (0);
-                for (int c = 0; c < count; ++c)
-                    channels[c][i] *= f;
-            }
+            const auto length = std::min (chunkLength, numSamples - start);
+            for (int u = 0; u < numUnits; ++u)
+                glide ((size_t) u, isOn, bonus, falling, rising, factors[u], length);
+            for (int c = 0; c < std::min (numChannels, 2); ++c)
+                applyFactors (channels[c] + start, factors[isSeparate ? c : 0], length);
         }
         if (! isSeparate)
         {
@@ -197,4 +174,80 @@ void AutoMakeupGain::publish (AutoGainReadings& readings) const noexcept
                     autoGainTarget,
                     { (float) inputComp[0], (float) inputComp[1] },
                     fastHold);
+}
+
+void AutoMakeupGain::glide (
+    size_t u, bool isOn, float bonus, double falling, double rising, float* factors, int numSamples) noexcept
+{
+    auto g = autoGain[u], comp = inputComp[u];
+    const auto target = (double) autoGainTarget[u], compTarget = (double) inputCompTarget[u];
+    auto factorOfComp = compFactor[u], compOfFactor = compFactorFor[u];
+    const auto factorFor = [&] (double gain) noexcept {
+        auto q = juce::jlimit (minGain, maxGain, (float) gain);
+        if (isOn)
+            q *= bonus;
+        q = juce::jlimit (minGain, maxGain * bonus, q);
+        return juce::jlimit (minFactor, maxFactor, q * factorOfComp);
+    };
+    const auto updateCompFactor = [&] (double compensation) noexcept {
+        const auto clampedComp = juce::jlimit (-18.0f, 18.0f, (float) compensation);
+        if (clampedComp != compOfFactor) // the power only changes while the compensation moves
+        {
+            factorOfComp = std::pow (10.0f, clampedComp / 20.0f);
+            compOfFactor = clampedComp;
+        }
+    };
+
+    int i = 0;
+    if (comp == compTarget)
+    {
+        // The compensation has arrived, and a step towards where it is leaves it there: only the gain glides.
+        // A step lands between the gain and its target, so the gain never crosses the target and keeps the
+        // coefficient of the side it starts on (on the target itself either gives the target again).
+        updateCompFactor (comp);
+        const auto coefficient = g > target ? falling : rising;
+        for (; i < numSamples; ++i)
+        {
+            const auto next = g + (target - g) * coefficient;
+            const auto isSettled = next == g;
+            g = next;
+            factors[i] = factorFor (g);
+            if (isSettled)
+                break;
+        }
+    }
+    else
+    {
+        for (; i < numSamples; ++i)
+        {
+            const auto nextGain = g + (target - g) * (g > target ? falling : rising);
+            const auto nextComp = comp + (compTarget - comp) * (comp > compTarget ? compFalling : compRising);
+            const auto isSettled = nextGain == g && nextComp == comp;
+            g = nextGain;
+            comp = nextComp;
+            updateCompFactor (comp);
+            factors[i] = factorFor (g);
+            if (isSettled)
+                break;
+        }
+    }
+    // neither glide moves any more: every later sample gets the last factor again
+    if (i < numSamples)
+        std::fill (factors + i + 1, factors + numSamples, factors[i]);
+
+    autoGain[u] = g;
+    inputComp[u] = comp;
+    compFactor[u] = factorOfComp;
+    compFactorFor[u] = compOfFactor;
+}
+
+void AutoMakeupGain::applyFactors (float* samples, const float* factors, int numSamples) noexcept
+{
+    int i = 0;
+#if LUMO_STEREO_SSE
+    for (; i + 4 <= numSamples; i += 4)
+        _mm_storeu_ps (samples + i, _mm_mul_ps (_mm_loadu_ps (samples + i), _mm_load_ps (factors + i)));
+#endif
+    for (; i < numSamples; ++i)
+        samples[i] *= factors[i];
 }

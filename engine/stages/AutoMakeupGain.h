@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/MeterReadings.h"
+#include "engine/stages/dsp/StereoLanes.h"
 
 #include <juce_core/juce_core.h>
 
@@ -53,6 +54,11 @@ public:
     static float inputCompensationDb (float averageReductionDb, float inputGainDb, float makeup) noexcept;
 
 private:
+    /** One unit's gain and compensation glides over a run, each sample's factor into factors. */
+    void
+    glide (size_t unit, bool isOn, float bonus, double falling, double rising, float* factors, int numSamples) noexcept;
+    static void applyFactors (float* samples, const float* factors, int numSamples) noexcept;
+
     static constexpr float minGain = 0.70794578f; // 10^-0.15, -3 dB
     static constexpr float maxGain = 7.9432823f;  // 10^0.9, +18 dB
 

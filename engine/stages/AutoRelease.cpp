@@ -140,3 +140,136 @@ void AutoRelease::restart (const std::array<float, 2>& envelope, bool isStereo) 
     analyser[linkedUnit].restart (linkedEnvelope);
     stats.clear();
 }
+
+#if LUMO_STEREO_SSE
+void AutoRelease::processLinkedRun (const float* levels,
+                                    const float* rectified,
+                                    const float* rms,
+                                    const float* releaseMs,
+                                    int numSamples,
+                                    float* envelope,
+                                    ReleaseStages& stages) noexcept
+{
+    auto& a = analysis;
+
+    // The programme averages, slow and fast of both channels side by side: one step per sample.
+    {
+        auto programme = _mm_setr_ps (programmeSlow[0], programmeSlow[1], programmeFast[0], programmeFast[1]);
+        const auto coefficients =
+            _mm_setr_ps (programmeSlowCoeff, programmeSlowCoeff, programmeFastCoeff, programmeFastCoeff);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto pair = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (rectified + 2 * i));
+            const auto twice = _mm_movelh_ps (pair, pair);
+            programme = _mm_add_ps (twice, _mm_mul_ps (_mm_sub_ps (programme, twice), coefficients));
+            _mm_store_ps (a.programme.data() + 4 * i, programme);
+        }
+        alignas (16) float last[4];
+        _mm_store_ps (last, programme);
+        programmeSlow = { { last[0], last[1] } };
+        programmeFast = { { last[2], last[3] } };
+    }
+
+    // What hangs on the programme alone, four samples at a time: the crest and the steadiness, the stage
+    // fractions, the bends and the blends' targets. Lanes past the run's end are computed and left unread.
+    {
+        const auto& timing = releaseTiming[linkedUnit];
+        const auto one = _mm_set1_ps (1.0f), zero = _mm_setzero_ps();
+        for (int i = 0; i < numSamples; i += 4)
+        {
+            const auto pairsOf = [i] (const float* values, __m128& l, __m128& r) {
+                const auto first = _mm_loadu_ps (values + 2 * i), second = _mm_loadu_ps (values + 2 * i + 4);
+                l = _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
+                r = _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
+            };
+            __m128 levelL, levelR, rectL, rectR, rmsL, rmsR;
+            pairsOf (levels, levelL, levelR);
+            pairsOf (rectified, rectL, rectR);
+            pairsOf (rms, rmsL, rmsR);
+            _mm_store_ps (a.level.data() + i, SimdMath::max (levelL, levelR));
+
+            const auto crestOf = [one] (__m128 rect, __m128 rmsValue) {
+                const auto ratio = StereoLanes::limit (one, _mm_set1_ps (4.0f), _mm_div_ps (rect, rmsValue));
+                return StereoLanes::select (_mm_cmple_ps (rmsValue, _mm_set1_ps (1.0e-9f)), one, ratio);
+            };
+            const auto crest = _mm_div_ps (
+                _mm_sub_ps (SimdMath::max (crestOf (rectL, rmsL), crestOf (rectR, rmsR)), one), _mm_set1_ps (3.0f));
+            _mm_store_ps (
+                a.fraction1.data() + i,
+                StereoLanes::limit (_mm_set1_ps (0.05f),
+                                    _mm_set1_ps (0.6f),
+                                    _mm_add_ps (_mm_set1_ps (0.25f), _mm_mul_ps (_mm_set1_ps (0.1f), crest))));
+            _mm_store_ps (
+                a.fraction2.data() + i,
+                StereoLanes::limit (_mm_set1_ps (0.05f),
+                                    _mm_set1_ps (0.5f),
+                                    _mm_add_ps (_mm_set1_ps (0.1f), _mm_mul_ps (_mm_set1_ps (0.25f), crest))));
+
+            auto row0 = _mm_load_ps (a.programme.data() + 4 * i), row1 = _mm_load_ps (a.programme.data() + 4 * i + 4);
+            auto row2 = _mm_load_ps (a.programme.data() + 4 * i + 8),
+                 row3 = _mm_load_ps (a.programme.data() + 4 * i + 12);
+            _MM_TRANSPOSE4_PS (row0, row1, row2, row3); // slow left, slow right, fast left, fast right
+            const auto slow = SimdMath::max (row0, row1);
+            const auto rise = SimdMath::max (_mm_sub_ps (row2, row0), _mm_sub_ps (row3, row1));
+            const auto steadiness = _mm_div_ps (
+                slow,
+                _mm_add_ps (_mm_add_ps (slow, SimdMath::max (rise, _mm_set1_ps (1.0e-12f))), _mm_set1_ps (1.0e-20f)));
+            _mm_store_ps (a.steadiness.data() + i, steadiness);
+
+            const auto lateSpan = StereoLanes::limit (
+                zero, one, _mm_div_ps (_mm_sub_ps (steadiness, _mm_set1_ps (0.6f)), _mm_set1_ps (0.4f)));
+            const auto late = _mm_mul_ps (_mm_mul_ps (lateSpan, _mm_set1_ps (0.35f)), _mm_set1_ps (0.88f));
+            _mm_store_ps (a.lateBend.data() + i, _mm_and_ps (_mm_cmpgt_ps (steadiness, _mm_set1_ps (0.6f)), late));
+            const auto earlySpan = StereoLanes::limit (
+                zero, one, _mm_div_ps (_mm_sub_ps (_mm_set1_ps (0.4f), steadiness), _mm_set1_ps (0.4f)));
+            const auto early = _mm_mul_ps (earlySpan, _mm_set1_ps (0.2f));
+            _mm_store_ps (a.earlyBend.data() + i, _mm_and_ps (_mm_cmplt_ps (steadiness, _mm_set1_ps (0.4f)), early));
+
+            _mm_store_ps (a.attackTarget.data() + i,
+                          _mm_mul_ps (_mm_sub_ps (one, _mm_mul_ps (_mm_set1_ps (0.25f), crest)),
+                                      _mm_set1_ps (timing.attackCoeff)));
+            _mm_store_ps (a.fastTarget.data() + i,
+                          _mm_mul_ps (_mm_sub_ps (one, _mm_mul_ps (_mm_set1_ps (0.4f), crest)),
+                                      _mm_set1_ps (timing.fastReleaseCoeff)));
+        }
+    }
+
+    // The envelope, sample by sample, with the blends' smoothing beside it.
+    const auto& timing = releaseTiming[linkedUnit];
+    auto* blendValues = releaseBlend.data() + linkedUnit * 3;
+    auto attack = blendValues[0], fast = blendValues[1], slow = blendValues[2];
+    const auto slowTarget = timing.slowReleaseCoeff, k = blendSmoothingCoeff;
+    auto e = linkedEnvelope;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        attack = a.attackTarget[(size_t) i] + (attack - a.attackTarget[(size_t) i]) * k;
+        fast = a.fastTarget[(size_t) i] + (fast - a.fastTarget[(size_t) i]) * k;
+        slow = slowTarget + (slow - slowTarget) * k;
+        stages.stage1Fraction[0] = a.fraction1[(size_t) i];
+        stages.stage2Fraction[0] = a.fraction2[(size_t) i];
+        const Bend bend { attack,
+                          fast + (0.001f - fast) * a.earlyBend[(size_t) i],
+                          slow + (1.0f - slow) * a.lateBend[(size_t) i] };
+        const auto floorCoefficient = floorRelease.get (sampleRate, juce::jlimit (10.0f, 1500.0f, releaseMs[i]));
+        updateEnvelope (0,
+                        a.level[(size_t) i],
+                        e,
+                        bend,
+                        timing.holdSamples,
+                        a.steadiness[(size_t) i],
+                        releaseMs[i],
+                        floorCoefficient,
+                        stages);
+        envelope[i] = e;
+    }
+    blendValues[0] = attack;
+    blendValues[1] = fast;
+    blendValues[2] = slow;
+    linkedEnvelope = e;
+    if (numSamples > 0)
+    {
+        stages.stage1Fraction.fill (a.fraction1[(size_t) numSamples - 1]);
+        stages.stage2Fraction.fill (a.fraction2[(size_t) numSamples - 1]);
+    }
+}
+#endif

@@ -3,6 +3,8 @@
 #include "engine/stages/LevelDetector.h"
 #include "engine/stages/ReleaseStages.h"
 #include "engine/stages/dsp/OnePole.h"
+#include "engine/stages/dsp/RunLength.h"
+#include "engine/stages/dsp/SimdMath.h"
 
 #include <juce_core/juce_core.h>
 
@@ -42,6 +44,13 @@ struct AutoReleaseStats
     }
 
     void add (const std::array<float, 2>& levels, const std::array<float, 2>& gainsDb, bool isStereo) noexcept;
+
+    /** add for each sample of a stereo run: levels left and right side by side, gains per channel. */
+    void addRun (const float* levels, const float* leftGainsDb, const float* rightGainsDb, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            add ({ { levels[2 * i], levels[2 * i + 1] } }, { { leftGainsDb[i], rightGainsDb[i] } }, true);
+    }
 };
 
 /** Programme-dependent release: per block each unit gets its timing from the previous block, per sample the
@@ -74,6 +83,19 @@ public:
                         float releaseMs,
                         std::array<float, 2>& envelope,
                         ReleaseStages& stages) noexcept;
+
+#if LUMO_STEREO_SSE
+    /** processSample for each sample of a steady run of linked stereo samples: levels, rectified signals and
+        RMS values left and right side by side, releaseMs each sample's effective release time, envelope each
+        sample's envelope out. What does not hang on the envelope runs four samples at a time first. */
+    void processLinkedRun (const float* levels,
+                           const float* rectified,
+                           const float* rms,
+                           const float* releaseMs,
+                           int numSamples,
+                           float* envelope,
+                           ReleaseStages& stages) noexcept;
+#endif
 
     /** Linking or unlinking starts the analysis again from where the envelopes stand. */
     void restart (const std::array<float, 2>& envelope, bool isStereo) noexcept;
@@ -110,6 +132,15 @@ private:
     float programmeSlowCoeff = 0.0f, programmeFastCoeff = 0.0f;
     float linkedEnvelope = 0.0f;
     OnePole::SixtyDbCoefficientCache floorRelease;
+
+    // per sample of a run, from the programme analysis: what processLinkedRun hands from its first part to the
+    // envelope's
+    struct RunAnalysis
+    {
+        alignas (16) std::array<float, 4 * maxRunLength> programme {}; // slow left, slow right, fast left, fast right
+        alignas (16) std::array<float, maxRunLength> level {}, fraction1 {}, fraction2 {}, steadiness {};
+        alignas (16) std::array<float, maxRunLength> attackTarget {}, fastTarget {}, lateBend {}, earlyBend {};
+    } analysis;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AutoRelease)
 };

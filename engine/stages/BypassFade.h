@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/stages/dsp/SimdMath.h"
 #include "engine/stages/dsp/StereoLanes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -39,6 +40,37 @@ public:
     {
         return _mm_add_ps (dry, _mm_mul_ps (_mm_sub_ps (processed, dry), _mm_set1_ps (wet)));
     }
+#endif
+
+#if LUMO_STEREO_SSE
+    /** process on each sample of a run in place while no crossfade runs (after advance), four at a time, with
+        the largest magnitude of the result. */
+    float processRun (const float* dry, float* processed, int numSamples) const noexcept
+    {
+        const auto wetV = _mm_set1_ps (wet);
+        auto peak = _mm_setzero_ps();
+        int i = 0;
+        for (; i + 4 <= numSamples; i += 4)
+        {
+            const auto d = _mm_loadu_ps (dry + i);
+            const auto p = _mm_loadu_ps (processed + i);
+            const auto out = _mm_add_ps (d, _mm_mul_ps (_mm_sub_ps (p, d), wetV));
+            _mm_storeu_ps (processed + i, out);
+            peak = SimdMath::max (peak, StereoLanes::abs (out));
+        }
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, peak);
+        auto result = 0.0f;
+        for (const auto lane : lanes)
+            result = std::max (result, lane);
+        for (; i < numSamples; ++i)
+        {
+            processed[i] = process (dry[i], processed[i]);
+            result = std::max (result, std::abs (processed[i]));
+        }
+        return result;
+    }
+
 #endif
 
     bool isBypassed() const noexcept { return bypassed; }

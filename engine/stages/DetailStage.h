@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/stages/dsp/Decibels.h"
+#include "engine/stages/dsp/SimdMath.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -22,6 +23,7 @@ public:
     /** Once per block; the release time sets how slowly a lift may sink back. Returns whether the stage runs. */
     bool prepareBlock (float releaseTargetMs) noexcept;
     bool isActive() const noexcept { return active; }
+    bool isSteady() const noexcept { return ! amountSmooth.isSmoothing(); }
 
     /** Once per sample while active, after the compressor gains: levels are the envelopes in dB, reductions
         the compressor's gain reduction in dB as positive numbers. */
@@ -30,6 +32,20 @@ public:
                   const std::array<float, 2>& reductionDb,
                   bool isStereo,
                   bool isLinked) noexcept;
+
+#if LUMO_STEREO_SSE
+    /** A steady run of stereo samples (the amount holds still and the stage is active): each sample's Detail
+        gains from the envelopes and the compressor's linear gains, as process gives them sample by sample. */
+    void processRun (float thresholdDb,
+                     const float* leftEnvelope,
+                     const float* rightEnvelope,
+                     const float* leftCompressorGain,
+                     const float* rightCompressorGain,
+                     int numSamples,
+                     bool isLinked,
+                     float* leftGain,
+                     float* rightGain) noexcept;
+#endif
 
     float getGain (int channel) const noexcept { return gain[(size_t) channel]; }
     float getLiftDb (int channel) const noexcept { return liftDb[(size_t) channel]; }
@@ -40,9 +56,25 @@ public:
     void linkChannels() noexcept;
 
 private:
+#if LUMO_STEREO_SSE
+    void runChannel (int channel,
+                     float thresholdDb,
+                     const float* envelope,
+                     const float* compressorGain,
+                     int numSamples,
+                     float* out) noexcept;
+#endif
+    void processLinked (float thresholdDb, float leftLevelDb, float rightLevelDb, float reduction) noexcept;
+    void processChannel (int channel, float thresholdDb, float levelDb, float reduction) noexcept;
     bool belowThreshold (int channel, float levelDb, float thresholdDb) noexcept;
     float depthDb (float levelDb, float thresholdDb) const noexcept;
     float smoothGain (int channel, float targetDb, bool isNotBelow) noexcept;
+    void setAmount (float a) noexcept
+    {
+        const auto t = juce::jlimit (0.0f, 1.0f, 0.1f * a);
+        depth = (1.0f - 0.08f * t * t) * a;
+        rangeDb = 9.0f + 3.0f * t;
+    }
     void setGainFromLift (int channel) noexcept;
 
     static constexpr double rampSeconds = 0.025;
@@ -82,38 +114,44 @@ inline void DetailStage::process (float thresholdDb,
         return;
     }
 
-    const auto t = juce::jlimit (0.0f, 1.0f, 0.1f * a);
-    depth = (1.0f - 0.08f * t * t) * a;
-    rangeDb = 9.0f + 3.0f * t;
+    setAmount (a);
     const auto reduction = [&reductionDb] (int c) { return juce::jlimit (0.0f, 24.0f, reductionDb[(size_t) c]); };
 
     if (isStereo && isLinked)
     {
-        const auto level = std::max (levelDb[0], levelDb[1]);
-        const auto isBelow = belowThreshold (0, level, thresholdDb);
-        const auto lift = isBelow ? depthDb (level, thresholdDb) : 0.0f;
-        const auto target = std::max (0.0f, lift - 0.85f * std::max (reduction (0), reduction (1)));
-        smoothGain (0, target, ! isBelow);
-        setGainFromLift (0);
-        gain[1] = gain[0];
-        liftDb[1] = liftDb[0];
-        below[1] = below[0];
+        processLinked (thresholdDb, levelDb[0], levelDb[1], std::max (reduction (0), reduction (1)));
         return;
     }
 
     for (int c = 0; c < numChannels; ++c)
-    {
-        const auto isBelow = belowThreshold (c, levelDb[(size_t) c], thresholdDb);
-        const auto lift = isBelow ? depthDb (levelDb[(size_t) c], thresholdDb) : 0.0f;
-        smoothGain (c, std::max (0.0f, lift - 0.85f * reduction (c)), ! isBelow);
-        setGainFromLift (c);
-    }
+        processChannel (c, thresholdDb, levelDb[(size_t) c], reduction (c));
     if (! isStereo)
     {
         gain[1] = gain[0];
         liftDb[1] = liftDb[0];
         below[1] = below[0];
     }
+}
+
+inline void
+DetailStage::processLinked (float thresholdDb, float leftLevelDb, float rightLevelDb, float reduction) noexcept
+{
+    const auto level = std::max (leftLevelDb, rightLevelDb);
+    const auto isBelow = belowThreshold (0, level, thresholdDb);
+    const auto lift = isBelow ? depthDb (level, thresholdDb) : 0.0f;
+    smoothGain (0, std::max (0.0f, lift - 0.85f * reduction), ! isBelow);
+    setGainFromLift (0);
+    gain[1] = gain[0];
+    liftDb[1] = liftDb[0];
+    below[1] = below[0];
+}
+
+inline void DetailStage::processChannel (int channel, float thresholdDb, float levelDb, float reduction) noexcept
+{
+    const auto isBelow = belowThreshold (channel, levelDb, thresholdDb);
+    const auto lift = isBelow ? depthDb (levelDb, thresholdDb) : 0.0f;
+    smoothGain (channel, std::max (0.0f, lift - 0.85f * reduction), ! isBelow);
+    setGainFromLift (channel);
 }
 
 inline bool DetailStage::belowThreshold (int channel, float levelDb, float thresholdDb) noexcept

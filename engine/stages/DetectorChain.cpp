@@ -2,6 +2,7 @@
 
 #include "engine/stages/dsp/Decibels.h"
 #include "engine/stages/dsp/OnePole.h"
+#include "engine/stages/dsp/SimdMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,24 @@ namespace
 {
 // attack base per compressor type in ms; the peak detector halves it, the last type keeps 30 ms regardless
 constexpr float attackBaseMs[] = { 3.0f, 18.0f, 6.0f, 30.0f };
+
+/** std::min over a run, starting from lowest: the same value whatever order the samples are taken in. */
+float lowestOf (const float* values, int numSamples, float lowest) noexcept
+{
+    int i = 0;
+#if LUMO_STEREO_SSE
+    auto lanes = _mm_set1_ps (lowest);
+    for (; i + 4 <= numSamples; i += 4)
+        lanes = SimdMath::min (lanes, _mm_loadu_ps (values + i));
+    alignas (16) float lane[4];
+    _mm_store_ps (lane, lanes);
+    for (const auto v : lane)
+        lowest = std::min (lowest, v);
+#endif
+    for (; i < numSamples; ++i)
+        lowest = std::min (lowest, values[i]);
+    return lowest;
+}
 } // namespace
 
 void DetectorChain::prepare (double newSampleRate, const BlockParameters& p) noexcept
@@ -108,4 +127,150 @@ LinkChange DetectorChain::applyLinkChange (bool isStereo) noexcept
     dualMonoActive = dualMonoRequested;
     dualMonoPending = false;
     return dualMonoActive ? LinkChange::toUnlinked : LinkChange::toLinked;
+}
+
+void DetectorChain::followEnvelopes (const RunLevels& levels,
+                                     int numSamples,
+                                     const DriftSnapshot& drift,
+                                     float* leftEnvelope,
+                                     float* rightEnvelope) noexcept
+{
+    const auto release = releaseSmooth.getTargetValue(); // the ramp rests: every sample's value
+    const auto releaseDrift = drift.values[DriftSnapshot::releaseTime];
+
+    if (! dualMonoActive && ! autoReleaseOn)
+    {
+        // linked channels under the fixed release share one envelope: the whole recursion runs in locals
+        auto e = envelope[0];
+        auto smoothedMs = releaseSmoothedMs, effectiveMs = effectiveReleaseMs;
+        const auto attack = attackCoeff;
+        const auto attackStep = [attack] (float env, float level) noexcept {
+            return level + (env - level) * (1.0f - (1.0f - attack) * (0.1f + 1.8f * (level - env)));
+        };
+        if (release + (smoothedMs - release) * releaseSmoothingCoeff == smoothedMs)
+        {
+            // the release smoothing has come to rest: every sample's release time is this one, and away from the
+            // threshold so is the release coefficient
+            effectiveMs = smoothedMs * releaseDrift;
+            const auto thresholdDb = gainComputer.getThresholdDb();
+            const auto awayFromThreshold =
+                leftRelease.get (sampleRate, juce::jlimit (10.0f, 1500.0f, effectiveMs * 1.0f));
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto level = std::max (levels.level[2 * i], levels.level[2 * i + 1]);
+                if (level > e)
+                    e = attackStep (e, level);
+                else
+                    e = level
+                        + (e - level)
+                              * (nearThresholdBand.contains (e, thresholdDb)
+                                     ? leftReleaseCoefficientFor (e, effectiveMs)
+                                     : awayFromThreshold);
+                e = std::max (e, minimumEnvelope);
+                leftEnvelope[i] = e;
+                rightEnvelope[i] = e;
+            }
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                smoothedMs = release + (smoothedMs - release) * releaseSmoothingCoeff;
+                effectiveMs = smoothedMs * releaseDrift;
+                const auto level = std::max (levels.level[2 * i], levels.level[2 * i + 1]);
+                e = level > e ? attackStep (e, level)
+                              : level + (e - level) * leftReleaseCoefficientFor (e, effectiveMs);
+                e = std::max (e, minimumEnvelope);
+                leftEnvelope[i] = e;
+                rightEnvelope[i] = e;
+            }
+        }
+        envelope = { { e, e } };
+        releaseSmoothedMs = smoothedMs;
+        effectiveReleaseMs = effectiveMs;
+        return;
+    }
+
+#if LUMO_STEREO_SSE
+    if (! dualMonoActive)
+    {
+        // linked under the automatic release: its analysis runs ahead of the envelope, four samples at a time
+        for (int i = 0; i < numSamples; ++i)
+        {
+            releaseSmoothedMs = release + (releaseSmoothedMs - release) * releaseSmoothingCoeff;
+            effectiveReleaseMs = releaseSmoothedMs * releaseDrift;
+            runReleaseMs[(size_t) i] = effectiveReleaseMs;
+        }
+        autoRelease.processLinkedRun (
+            levels.level, levels.rectified, levels.rms, runReleaseMs.data(), numSamples, leftEnvelope, releaseStages);
+        for (int i = 0; i < numSamples; ++i)
+            leftEnvelope[i] = rightEnvelope[i] = std::max (leftEnvelope[i], minimumEnvelope);
+        if (numSamples > 0)
+            envelope.fill (leftEnvelope[numSamples - 1]);
+        return;
+    }
+#endif
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        releaseSmoothedMs = release + (releaseSmoothedMs - release) * releaseSmoothingCoeff;
+        effectiveReleaseMs = releaseSmoothedMs * releaseDrift;
+
+        std::array<LevelDetector::ChannelLevel, 2> sampleLevels;
+        for (size_t c = 0; c < 2; ++c)
+        {
+            const auto k = (size_t) (2 * i) + c;
+            sampleLevels[c].level = levels.level[k];
+            if (autoReleaseOn)
+            {
+                sampleLevels[c].rectified = levels.rectified[k];
+                sampleLevels[c].rms = levels.rms[k];
+            }
+        }
+        if (autoReleaseOn)
+            autoRelease.processSample (
+                sampleLevels, true, ! dualMonoActive, effectiveReleaseMs, envelope, releaseStages);
+        else
+            fixedRelease (sampleLevels, true);
+
+        for (auto& e : envelope)
+            e = std::max (e, minimumEnvelope);
+        leftEnvelope[i] = envelope[0];
+        rightEnvelope[i] = envelope[1];
+    }
+}
+
+void DetectorChain::computeGains (const RunLevels& levels,
+                                  const float* leftEnvelope,
+                                  const float* rightEnvelope,
+                                  int numSamples,
+                                  float* leftGain,
+                                  float* rightGain,
+                                  float* decibels) noexcept
+{
+    // gains; linked channels share their envelope, so the right gains are the left ones
+    const auto isLinked = ! dualMonoActive;
+    float* const leftDecibels = decibels;
+    float* const rightDecibels = isLinked ? decibels : decibels + numSamples;
+    gainComputer.processRun (leftEnvelope, leftGain, leftDecibels, numSamples);
+    if (isLinked)
+        std::copy (leftGain, leftGain + numSamples, rightGain);
+    else
+        gainComputer.processRun (rightEnvelope, rightGain, rightDecibels, numSamples);
+
+    // statistics: the lowest gains and the automatic release's extremes take no order; the sums do, sample by sample
+    statistics.lowestGainDb[0] = lowestOf (leftDecibels, numSamples, statistics.lowestGainDb[0]);
+    statistics.lowestGainDb[1] = lowestOf (rightDecibels, numSamples, statistics.lowestGainDb[1]);
+    if (reductionSumsNeeded)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto left = std::max (-leftDecibels[i], 0.0f), right = std::max (-rightDecibels[i], 0.0f);
+            statistics.reductionSumDb[0] += left;
+            statistics.reductionSumDb[1] += right;
+            statistics.largerReductionSumDb += std::max (std::max (0.0f, left), right);
+        }
+    }
+    if (autoReleaseOn)
+        autoRelease.stats.addRun (levels.level, leftDecibels, rightDecibels, numSamples);
 }

@@ -9,6 +9,7 @@
 #include "engine/stages/SideChainFilter.h"
 #include "engine/stages/dsp/Decibels.h"
 #include "engine/stages/dsp/OnePole.h"
+#include "engine/stages/dsp/RunLength.h"
 
 #include <algorithm>
 #include <array>
@@ -83,6 +84,92 @@ public:
     /** The detector's work on the audio that leaves the drive stage; the audio itself is not changed. */
     DetectorOutput process (const std::array<float, 2>& x, bool isStereo, const DriftSnapshot& drift) noexcept;
 
+    /** No shared ramp moves and no link change waits: through the whole block every per-sample value but the
+        release smoothing holds still, and the block may run stage by stage over runs of samples. */
+    bool isSteady() const noexcept;
+
+    /** Before the passes over a steady run: the shared ramps' values, which hold for the whole run. */
+    void advanceSteady (const DriftSnapshot& drift) noexcept;
+
+#if LUMO_STEREO_SSE
+    /** Side-chain filter and level detection for a steady run of stereo samples, state in locals. */
+    struct LevelRun
+    {
+        SideChainFilter::Run sideChain;
+        LevelDetector::Run detector;
+        StereoBiquad::Run bothFilters; // the side-chain filter and the emphasis side by side, while the first is off
+        __m128 drift;
+        bool isSideChainOff;
+
+        LevelDetector::StereoLevels process (__m128 x) noexcept
+        {
+            if (isSideChainOff)
+            {
+                // Off, the side-chain filter adds (filtered - x) x 0 to x, which leaves x as it is: both filters
+                // hear x, so they run side by side, the emphasis in lanes 2 and 3.
+                const auto both = bothFilters.process (_mm_movelh_ps (x, x));
+                return detector.levelsOf (_mm_mul_ps (_mm_movehl_ps (both, both), drift));
+            }
+            return detector.process (sideChain.process (x), drift);
+        }
+    };
+
+    LevelRun beginLevels (const DriftSnapshot& drift) const noexcept
+    {
+        LevelRun run { sideChain.begin(),
+                       levelDetector.begin (type == 3 && autoReleaseOn, autoReleaseOn),
+                       {},
+                       StereoLanes::load (drift.values[DriftSnapshot::detectorLeft],
+                                          drift.values[DriftSnapshot::detectorRight]),
+                       false };
+        run.isSideChainOff = _mm_cvtss_f32 (run.sideChain.amount) == 0.0f;
+        if (run.isSideChainOff)
+            run.bothFilters = StereoBiquad::Run::pair (run.sideChain.filter, run.detector.emphasis);
+        return run;
+    }
+
+    void endLevels (LevelRun& run) noexcept
+    {
+        if (run.isSideChainOff)
+            run.bothFilters.unpair (run.sideChain.filter, run.detector.emphasis);
+        sideChain.end (run.sideChain);
+        levelDetector.end (run.detector);
+    }
+#endif
+
+    /** A steady run's detected levels, each sample's left and right side by side; the rectified signal and the
+        RMS only when the automatic release reads them. */
+    struct RunLevels
+    {
+        const float* level = nullptr;
+        const float* rectified = nullptr;
+        const float* rms = nullptr;
+    };
+
+    /** The envelopes of a steady run of stereo samples from their levels: the release smoothing, the fixed or
+        automatic release and the envelope floor, as process does them sample by sample. */
+    void followEnvelopes (const RunLevels& levels,
+                          int numSamples,
+                          const DriftSnapshot& drift,
+                          float* leftEnvelope,
+                          float* rightEnvelope) noexcept;
+
+    /** The compressor's gains of a steady run of stereo samples from their envelopes (decibels is scratch for
+        the statistics), and the block statistics. */
+    void computeGains (const RunLevels& levels,
+                       const float* leftEnvelope,
+                       const float* rightEnvelope,
+                       int numSamples,
+                       float* leftGain,
+                       float* rightGain,
+                       float* decibels) noexcept;
+
+    /** Whether the block statistics must sum the reduction: only the automatic gain's input compensation reads
+        the sums, so a block that cannot use them leaves them at 0. Set before prepareBlock. */
+    void setReductionSumsNeeded (bool needed) noexcept { reductionSumsNeeded = needed; }
+
+    float getThresholdDb() const noexcept { return gainComputer.getThresholdDb(); } // this sample's, or the run's
+
     void clearAutoReleaseStatistics() noexcept { autoRelease.stats.clear(); }
 
     const GainStatistics& getStatistics() const noexcept { return statistics; }
@@ -100,6 +187,7 @@ private:
     float attackCoefficientFor (float peakBlend) const noexcept;
     LinkChange applyLinkChange (bool isStereo) noexcept;
     void fixedRelease (const std::array<LevelDetector::ChannelLevel, 2>& levels, bool isStereo) noexcept;
+    float leftReleaseCoefficientFor (float leftEnvelope, float releaseMs) noexcept;
     void collectStatistics (const std::array<LevelDetector::ChannelLevel, 2>& levels,
                             const std::array<float, 2>& gainsDb,
                             bool isStereo) noexcept;
@@ -125,6 +213,8 @@ private:
     OnePole::SixtyDbCoefficientCache leftRelease, rightRelease;
     ThresholdBand nearThresholdBand;
     GainStatistics statistics;
+    bool reductionSumsNeeded = true;
+    alignas (16) std::array<float, maxRunLength> runReleaseMs {}; // each sample's effective release in a run
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DetectorChain)
 };
@@ -147,6 +237,19 @@ inline LinkChange DetectorChain::advance (bool isStereo, const DriftSnapshot& dr
     if (dualMonoPending && (dualMonoRequested ? fade >= 0.999f : fade <= 0.001f))
         return applyLinkChange (isStereo);
     return LinkChange::none;
+}
+
+inline bool DetectorChain::isSteady() const noexcept
+{
+    return ! (releaseSmooth.isSmoothing() || dualMonoFade.isSmoothing() || dualMonoPending || sideChain.isRamping()
+              || levelDetector.isPeakBlendMoving() || gainComputer.isRamping());
+}
+
+inline void DetectorChain::advanceSteady (const DriftSnapshot& drift) noexcept
+{
+    gainComputer.advance (drift.values[DriftSnapshot::thresholdOffsetDb]);
+    sideChain.advance();
+    levelDetector.advance();
 }
 
 inline DetectorOutput
@@ -211,19 +314,7 @@ inline void DetectorChain::fixedRelease (const std::array<LevelDetector::Channel
         e = level + (e - level) * (1.0f - (1.0f - attackCoeff) * (0.1f + 1.8f * (level - e)));
     };
     // only a release step needs it, and most samples of loud programme attack
-    const auto leftReleaseCoefficient = [this] {
-        // near the threshold the release is up to 15 % shorter, so the gain lets go of the knee a little sooner
-        auto nearThreshold = 0.0f;
-        if (nearThresholdBand.contains (envelope[0], gainComputer.getThresholdDb()))
-            nearThreshold = juce::jlimit (
-                0.0f,
-                1.0f,
-                1.0f
-                    - std::abs (Decibels::fastGainToDb (envelope[0] + 1.0e-20f) - gainComputer.getThresholdDb())
-                          / 6.0f);
-        return leftRelease.get (sampleRate,
-                                juce::jlimit (10.0f, 1500.0f, effectiveReleaseMs * (1.0f - 0.15f * nearThreshold)));
-    };
+    const auto leftReleaseCoefficient = [this] { return leftReleaseCoefficientFor (envelope[0], effectiveReleaseMs); };
 
     if (isStereo && ! dualMonoActive)
     {
@@ -257,6 +348,18 @@ inline void DetectorChain::fixedRelease (const std::array<LevelDetector::Channel
     }
     if (! isStereo)
         envelope[1] = envelope[0];
+}
+
+inline float DetectorChain::leftReleaseCoefficientFor (float leftEnvelope, float releaseMs) noexcept
+{
+    // near the threshold the release is up to 15 % shorter, so the gain lets go of the knee a little sooner
+    auto nearThreshold = 0.0f;
+    if (nearThresholdBand.contains (leftEnvelope, gainComputer.getThresholdDb()))
+        nearThreshold = juce::jlimit (
+            0.0f,
+            1.0f,
+            1.0f - std::abs (Decibels::fastGainToDb (leftEnvelope + 1.0e-20f) - gainComputer.getThresholdDb()) / 6.0f);
+    return leftRelease.get (sampleRate, juce::jlimit (10.0f, 1500.0f, releaseMs * (1.0f - 0.15f * nearThreshold)));
 }
 
 inline void DetectorChain::collectStatistics (const std::array<LevelDetector::ChannelLevel, 2>& levels,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/stages/dsp/SimdMath.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -44,6 +46,10 @@ public:
         return lastGain;
     }
 
+    /** process for each envelope of a run while the threshold and knee hold still (after advance). The
+        logarithm and the power stay the library's, one per sample; what lies between runs four at a time. */
+    void processRun (const float* envelope, float* linear, float* decibels, int numSamples) noexcept;
+
     /** Linear gain for an envelope level; knee hardness 1 is a hard knee, 0 the full soft knee. */
     static float computeGain (float envelope, float thresholdDb, int compressorType, float kneeHardness) noexcept
     {
@@ -51,15 +57,40 @@ public:
     }
 
     /** The same gain, with its value in dB as well (0 or below), so callers need no logarithm of their own. */
-    static Gain compute (float envelope, float thresholdDb, int compressorType, float kneeHardness) noexcept;
+    static Gain compute (float envelope, float thresholdDb, int compressorType, float kneeHardness) noexcept
+    {
+        const auto changeDb = changeDbFor (levelDbOf (envelope), thresholdDb, compressorType, kneeHardness);
+        return { linearOf (changeDb), changeDb };
+    }
 
     float getThresholdDb() const noexcept { return thresholdDb; } // this sample's effective threshold
     float getKneeHardness() const noexcept { return kneeHardness; }
     float getCurrentThresholdDb() const noexcept { return thresholdSmooth.getCurrentValue(); }
     float getCurrentKneeHardness() const noexcept { return kneeHardnessSmooth.getCurrentValue(); }
     int getType() const noexcept { return type; }
+    bool isRamping() const noexcept { return thresholdSmooth.isSmoothing() || kneeHardnessSmooth.isSmoothing(); }
 
 private:
+    // 20 log10 and 10^(x/20) through base 2: the same values to a rounding, at a fraction of the cost per sample
+    static constexpr float decibelsPerOctave = 6.0205999f, octavesPerDecibel = 1.0f / decibelsPerOctave;
+
+    static float levelDbOf (float envelope) noexcept
+    {
+        const auto v = envelope + 1.0e-20f;
+        return v > 0.0f ? std::max (decibelsPerOctave * std::log2 (v), -100.0f) : -100.0f;
+    }
+
+    static float linearOf (float changeDb) noexcept
+    {
+        return changeDb > -100.0f ? std::exp2 (changeDb * octavesPerDecibel) : 0.0f;
+    }
+
+    static float changeDbFor (float levelDb, float thresholdDb, int compressorType, float kneeHardness) noexcept;
+#if LUMO_STEREO_SSE
+    /** changeDbFor of four levels, to the bit. */
+    static __m128 changeDbLanes (__m128 levelDb, float thresholdDb, int compressorType, float kneeHardness) noexcept;
+#endif
+
     struct TypeRatio
     {
         float base, growthOver12Db;
@@ -83,13 +114,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GainComputer)
 };
 
-inline GainComputer::Gain
-GainComputer::compute (float envelope, float thresholdDb, int compressorType, float kneeHardness) noexcept
+inline float
+GainComputer::changeDbFor (float levelDb, float thresholdDb, int compressorType, float kneeHardness) noexcept
 {
-    // 20 log10 and 10^(x/20) through base 2: the same values to a rounding, at a fraction of the cost per sample
-    constexpr float decibelsPerOctave = 6.0205999f, octavesPerDecibel = 1.0f / decibelsPerOctave;
-    const auto v = envelope + 1.0e-20f;
-    const auto levelDb = v > 0.0f ? std::max (decibelsPerOctave * std::log2 (v), -100.0f) : -100.0f;
     const auto over = levelDb - thresholdDb;
     const auto overshoot = std::max (over, 0.0f);
 
@@ -123,6 +150,115 @@ GainComputer::compute (float envelope, float thresholdDb, int compressorType, fl
     // deep reduction is softened a little: 1 % per dB, at most 15 %
     changeDb = std::max (changeDb, -48.0f);
     changeDb *= juce::jlimit (0.85f, 1.0f, 1.0f - 0.01f * std::abs (changeDb));
-
-    return { changeDb > -100.0f ? std::exp2 (changeDb * octavesPerDecibel) : 0.0f, changeDb };
+    return changeDb;
 }
+
+#if LUMO_STEREO_SSE
+inline __m128
+GainComputer::changeDbLanes (__m128 levelDb, float thresholdDb, int compressorType, float kneeHardness) noexcept
+{
+    const auto zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
+    const auto over = _mm_sub_ps (levelDb, _mm_set1_ps (thresholdDb));
+    const auto overshoot = SimdMath::max (over, zero);
+
+    const auto kneeWidth = (std::max (-thresholdDb, 0.0f) * 0.35f + 2.5f) * (1.0f - kneeHardness);
+
+    const auto t = juce::jlimit (0, 3, compressorType);
+    __m128 ratio;
+    if (t == 3)
+    {
+        const auto smoothStepLanes = [] (__m128 u) {
+            return _mm_mul_ps (_mm_mul_ps (u, u), _mm_sub_ps (_mm_set1_ps (3.0f), _mm_mul_ps (_mm_set1_ps (2.0f), u)));
+        };
+        const auto early =
+            StereoLanes::limit (zero, one, _mm_div_ps (_mm_sub_ps (overshoot, _mm_set1_ps (8.0f)), _mm_set1_ps (6.0f)));
+        const auto late = StereoLanes::limit (
+            zero, one, _mm_div_ps (_mm_sub_ps (overshoot, _mm_set1_ps (14.0f)), _mm_set1_ps (10.0f)));
+        ratio = _mm_add_ps (_mm_add_ps (_mm_set1_ps (2.5f), _mm_mul_ps (_mm_set1_ps (0.5f), smoothStepLanes (early))),
+                            _mm_mul_ps (_mm_set1_ps (1.25f), smoothStepLanes (late)));
+    }
+    else
+    {
+        const auto growth =
+            _mm_mul_ps (_mm_set1_ps (typeRatios[t].growthOver12Db), SimdMath::min (overshoot, _mm_set1_ps (12.0f)));
+        ratio = _mm_add_ps (_mm_set1_ps (typeRatios[t].base), _mm_div_ps (growth, _mm_set1_ps (12.0f)));
+    }
+    // -slope, exactly: 1/R - 1 is the negation of 1 - 1/R
+    const auto negativeSlope = _mm_sub_ps (_mm_div_ps (one, ratio), one);
+    const auto aboveKnee = _mm_mul_ps (negativeSlope, over);
+
+    __m128 changeDb;
+    if (kneeWidth < 1.0e-6f)
+    {
+        changeDb = _mm_and_ps (_mm_cmpgt_ps (over, zero), aboveKnee); // else +0
+    }
+    else
+    {
+        const auto halfWidth = _mm_set1_ps (kneeWidth * 0.5f);
+        const auto intoKnee = _mm_add_ps (over, halfWidth);
+        const auto inKnee =
+            _mm_div_ps (_mm_mul_ps (_mm_mul_ps (negativeSlope, intoKnee), intoKnee), _mm_set1_ps (2.0f * kneeWidth));
+        changeDb = StereoLanes::select (_mm_cmplt_ps (over, halfWidth), inKnee, aboveKnee);
+        changeDb = _mm_andnot_ps (_mm_cmple_ps (over, _mm_set1_ps (-kneeWidth * 0.5f)), changeDb); // below: +0
+    }
+
+    // deep reduction is softened a little: 1 % per dB, at most 15 %
+    changeDb = SimdMath::max (changeDb, _mm_set1_ps (-48.0f));
+    const auto softening = _mm_sub_ps (one, _mm_mul_ps (_mm_set1_ps (0.01f), StereoLanes::abs (changeDb)));
+    return _mm_mul_ps (changeDb, StereoLanes::limit (_mm_set1_ps (0.85f), one, softening));
+}
+
+inline void GainComputer::processRun (const float* envelope, float* linear, float* decibels, int numSamples) noexcept
+{
+    // Three passes, so that no sample waits on another: the logarithms, each one a library call; what lies
+    // between them, four samples at once; the powers. A sample whose envelope or change repeats the one before
+    // takes that one's value again.
+    auto previousEnvelope = -1.0f, previousLevelDb = 0.0f; // -1: no envelope
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (envelope[i] != previousEnvelope)
+        {
+            previousEnvelope = envelope[i];
+            previousLevelDb = levelDbOf (envelope[i]);
+        }
+        decibels[i] = previousLevelDb;
+    }
+
+    int i = 0;
+    for (; i + 4 <= numSamples; i += 4)
+        _mm_storeu_ps (decibels + i, changeDbLanes (_mm_loadu_ps (decibels + i), thresholdDb, type, kneeHardness));
+    for (; i < numSamples; ++i)
+        decibels[i] = changeDbFor (decibels[i], thresholdDb, type, kneeHardness);
+
+    auto previousChange = 1.0f, previousLinear = 0.0f; // 1: no change, which is 0 or below
+    for (int k = 0; k < numSamples; ++k)
+    {
+        if (decibels[k] != previousChange)
+        {
+            previousChange = decibels[k];
+            previousLinear = linearOf (decibels[k]);
+        }
+        linear[k] = previousLinear;
+    }
+
+    if (numSamples > 0)
+    {
+        // what process remembers, as if it had taken these samples
+        lastEnvelope = envelope[numSamples - 1];
+        lastThresholdDb = thresholdDb;
+        lastKneeHardness = kneeHardness;
+        lastType = type;
+        lastGain = { linear[numSamples - 1], decibels[numSamples - 1] };
+    }
+}
+#else
+inline void GainComputer::processRun (const float* envelope, float* linear, float* decibels, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto gain = process (envelope[i]);
+        linear[i] = gain.linear;
+        decibels[i] = gain.decibels;
+    }
+}
+#endif

@@ -33,9 +33,27 @@ public:
     {
         return colourFilter.processStereo (_mm_mul_ps (_mm_mul_ps (_mm_set1_ps (gain), x), drift));
     }
+
+    /** The stage for a run of samples whose gain holds still, filter state in locals (see StereoBiquad::Run).
+        Without drift the factor is exactly 1, and the multiplication by it is left out. */
+    struct Run
+    {
+        StereoBiquad::Run filter;
+        __m128 gain;
+
+        __m128 process (__m128 x) noexcept { return filter.process (_mm_mul_ps (gain, x)); }
+        __m128 process (__m128 x, __m128 drift) noexcept
+        {
+            return filter.process (_mm_mul_ps (_mm_mul_ps (gain, x), drift));
+        }
+    };
+
+    Run begin() const noexcept { return { colourFilter.begin(), _mm_set1_ps (gain) }; }
+    void end (const Run& run) noexcept { colourFilter.end (run.filter); }
 #endif
 
     float getCurrentGain() const noexcept { return gainSmooth.getCurrentValue(); }
+    bool isSteady() const noexcept { return ! gainSmooth.isSmoothing(); }
 
 private:
     static constexpr double rampSeconds = 0.025;

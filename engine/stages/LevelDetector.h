@@ -46,6 +46,81 @@ public:
     /** Both channels at once (left in lane 0, right in lane 1): the same values as processChannel on each. */
     std::array<ChannelLevel, 2>
     processStereo (__m128 sideChain, __m128 driftFactor, bool useShortAverage, bool needsRms) noexcept;
+
+    /** A stereo sample's detection, left in lane 0 and right in lane 1. */
+    struct StereoLevels
+    {
+        __m128 rectified, rms, level;
+    };
+
+    /** The detector for a run of samples whose blend holds still, with its state in locals (see StereoBiquad::Run):
+        the same values as processStereo, sample by sample. */
+    struct Run
+    {
+        StereoBiquad::Run emphasis;
+        __m128 rms1, rms2, peak, shortAverage;
+        __m128 rmsCoeff, peakCoeff, shortCoeff, blend, rmsWeight;
+        bool useShortAverage, computesRms, isPurePeak;
+
+        StereoLevels process (__m128 sideChain, __m128 driftFactor) noexcept
+        {
+            return levelsOf (_mm_mul_ps (emphasis.process (sideChain), driftFactor));
+        }
+
+        /** The RMS, peak and level of the emphasised signal. */
+        StereoLevels levelsOf (__m128 e) noexcept
+        {
+            const auto squared = _mm_mul_ps (e, e);
+            rms1 = _mm_add_ps (squared, _mm_mul_ps (_mm_sub_ps (rms1, squared), rmsCoeff));
+            rms2 =
+                _mm_add_ps (_mm_add_ps (rms1, _mm_mul_ps (_mm_sub_ps (rms2, rms1), rmsCoeff)), _mm_set1_ps (1.0e-20f));
+            const auto rms = computesRms ? _mm_sqrt_ps (rms2) : _mm_setzero_ps();
+
+            const auto rectified = StereoLanes::abs (e);
+            peak = _mm_add_ps (rectified, _mm_mul_ps (_mm_sub_ps (peak, rectified), peakCoeff));
+
+            const auto zero = _mm_setzero_ps(), ten = _mm_set1_ps (10.0f);
+            // The pure peak detector skips the RMS: the blend 0 x 0 + 1 x peak is the peak itself, which is never
+            // below +0.
+            auto level = isPurePeak ? StereoLanes::limit (zero, ten, peak)
+                                    : StereoLanes::limit (
+                                        zero, ten, _mm_add_ps (_mm_mul_ps (rmsWeight, rms), _mm_mul_ps (blend, peak)));
+            if (useShortAverage)
+            {
+                shortAverage = _mm_add_ps (rectified, _mm_mul_ps (_mm_sub_ps (shortAverage, rectified), shortCoeff));
+                level = StereoLanes::limit (
+                    zero, ten, _mm_add_ps (shortAverage, _mm_mul_ps (_mm_sub_ps (level, shortAverage), blend)));
+            }
+            return { rectified, rms, level };
+        }
+    };
+
+    /** needsRms: the caller reads the RMS; the blend alone may need it too. */
+    Run begin (bool useShortAverage, bool needsRms) const noexcept
+    {
+        return { emphasis.begin(),
+                 _mm_load_ps (rmsStage1.data()),
+                 _mm_load_ps (rmsStage2.data()),
+                 _mm_load_ps (peakLevel.data()),
+                 _mm_load_ps (type3Level.data()),
+                 _mm_set1_ps (rmsCoeff),
+                 _mm_set1_ps (peakCoeff),
+                 _mm_set1_ps (type3Coeff),
+                 _mm_set1_ps (peakBlend),
+                 _mm_set1_ps (1.0f - peakBlend),
+                 useShortAverage,
+                 needsRms || peakBlend < 1.0f, // the pure peak detector ignores the RMS: skip its square root
+                 ! needsRms && peakBlend == 1.0f };
+    }
+
+    void end (const Run& run) noexcept
+    {
+        emphasis.end (run.emphasis);
+        _mm_store_ps (rmsStage1.data(), run.rms1);
+        _mm_store_ps (rmsStage2.data(), run.rms2);
+        _mm_store_ps (peakLevel.data(), run.peak);
+        _mm_store_ps (type3Level.data(), run.shortAverage);
+    }
 #endif
 
     bool isPeakBlendMoving() const noexcept { return peakSmooth.isSmoothing(); }
@@ -97,38 +172,14 @@ inline LevelDetector::ChannelLevel LevelDetector::processChannel (
 inline std::array<LevelDetector::ChannelLevel, 2>
 LevelDetector::processStereo (__m128 sideChain, __m128 driftFactor, bool useShortAverage, bool needsRms) noexcept
 {
-    const auto e = _mm_mul_ps (emphasis.processStereo (sideChain), driftFactor);
-
-    const auto coefficient = _mm_set1_ps (rmsCoeff);
-    const auto squared = _mm_mul_ps (e, e);
-    auto m0 = _mm_load_ps (rmsStage1.data());
-    m0 = _mm_add_ps (squared, _mm_mul_ps (_mm_sub_ps (m0, squared), coefficient));
-    const auto m1 =
-        _mm_add_ps (_mm_add_ps (m0, _mm_mul_ps (_mm_sub_ps (_mm_load_ps (rmsStage2.data()), m0), coefficient)),
-                    _mm_set1_ps (1.0e-20f));
-    _mm_store_ps (rmsStage1.data(), m0);
-    _mm_store_ps (rmsStage2.data(), m1);
-    const auto rms = needsRms || peakBlend < 1.0f ? _mm_sqrt_ps (m1) : _mm_setzero_ps();
-
-    const auto rectified = StereoLanes::abs (e);
-    auto peak = _mm_load_ps (peakLevel.data());
-    peak = _mm_add_ps (rectified, _mm_mul_ps (_mm_sub_ps (peak, rectified), _mm_set1_ps (peakCoeff)));
-    _mm_store_ps (peakLevel.data(), peak);
-
-    const auto blend = _mm_set1_ps (peakBlend);
-    const auto zero = _mm_setzero_ps(), ten = _mm_set1_ps (10.0f);
-    auto level = StereoLanes::limit (
-        zero, ten, _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.0f - peakBlend), rms), _mm_mul_ps (blend, peak)));
-    if (useShortAverage)
-    {
-        auto shortAverage = _mm_load_ps (type3Level.data());
-        shortAverage =
-            _mm_add_ps (rectified, _mm_mul_ps (_mm_sub_ps (shortAverage, rectified), _mm_set1_ps (type3Coeff)));
-        _mm_store_ps (type3Level.data(), shortAverage);
-        level = StereoLanes::limit (
-            zero, ten, _mm_add_ps (shortAverage, _mm_mul_ps (_mm_sub_ps (level, shortAverage), blend)));
-    }
-    return { { { StereoLanes::left (rectified), StereoLanes::left (rms), StereoLanes::left (level) },
-               { StereoLanes::right (rectified), StereoLanes::right (rms), StereoLanes::right (level) } } };
+    auto run = begin (useShortAverage, needsRms);
+    const auto levels = run.process (sideChain, driftFactor);
+    end (run);
+    return {
+        { { StereoLanes::left (levels.rectified), StereoLanes::left (levels.rms), StereoLanes::left (levels.level) },
+          { StereoLanes::right (levels.rectified),
+            StereoLanes::right (levels.rms),
+            StereoLanes::right (levels.level) } }
+    };
 }
 #endif

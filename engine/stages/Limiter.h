@@ -88,6 +88,46 @@ public:
     }
 #endif
 
+#if LUMO_STEREO_SSE
+    /** processStereo on each sample of a stereo run in place while the limiter is steady (after advance), state
+        in locals. largestMagnitude: the run's largest sample magnitude. */
+    void processRun (float* left, float* right, int numSamples, float largestMagnitude) noexcept
+    {
+        if (! isRunning)
+            return;
+        if (gain[0] == 1.0f && gain[1] == 1.0f && largestMagnitude <= ceiling)
+        {
+            // Nothing to limit: each sample's allowed gain is 1, the gain recovers to exactly 1 again ((1 - r) + r
+            // with the release coefficient r above 0.5), and the clip passes the sample. Only a zero comes out as
+            // +0 whatever its sign, which adding +0 gives.
+            for (auto* channel : { left, right })
+                addZero (channel, numSamples);
+            return;
+        }
+        const auto one = _mm_set1_ps (1.0f), ceilingV = _mm_set1_ps (ceiling), clipV = _mm_set1_ps (clip);
+        const auto negativeClip = _mm_xor_ps (clipV, _mm_set1_ps (-0.0f));
+        const auto recovery = _mm_set1_ps (1.0f - release), held = _mm_set1_ps (release),
+                   amountV = _mm_set1_ps (amount);
+        auto g = StereoLanes::load (gain[0], gain[1]);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto x = StereoLanes::load (left[i], right[i]);
+            const auto magnitude = StereoLanes::abs (x);
+            const auto isOver = _mm_cmpgt_ps (magnitude, ceilingV);
+            const auto allowed =
+                StereoLanes::select (isOver, _mm_div_ps (ceilingV, StereoLanes::select (isOver, magnitude, one)), one);
+            const auto recovered = _mm_add_ps (_mm_mul_ps (recovery, allowed), _mm_mul_ps (held, g));
+            g = StereoLanes::select (_mm_cmpgt_ps (g, allowed), allowed, recovered);
+            const auto y = StereoLanes::limit (negativeClip, clipV, _mm_mul_ps (g, x));
+            const auto out = _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (y, x), amountV));
+            left[i] = StereoLanes::left (out);
+            right[i] = StereoLanes::right (out);
+        }
+        gain = { { StereoLanes::left (g), StereoLanes::right (g) } };
+    }
+
+#endif
+
     /** After the sample loop. */
     void finishBlock (int numSamples) noexcept
     {
@@ -103,6 +143,18 @@ public:
 
 private:
     void setMode (int newMode) noexcept;
+
+#if LUMO_STEREO_SSE
+    static void addZero (float* samples, int numSamples) noexcept
+    {
+        int i = 0;
+        for (; i + 4 <= numSamples; i += 4)
+            _mm_storeu_ps (samples + i, _mm_add_ps (_mm_loadu_ps (samples + i), _mm_setzero_ps()));
+        for (; i < numSamples; ++i)
+            samples[i] += 0.0f;
+    }
+
+#endif
 
     static constexpr float restLevel = 1.0e-6f;
 

@@ -4,6 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <vector>
 
 /** Dry/wet mix (scaled by the engine's switch fade) and the output gain with its per-sample ramp; audio thread. */
@@ -39,6 +40,36 @@ public:
             dry, _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (wet, dry), _mm_set1_ps (switchFade)), _mm_set1_ps (mix)));
         return _mm_mul_ps (out, _mm_set1_ps (isGainRamping ? outputGainRamp[(size_t) sampleIndex] : blockGain));
     }
+#endif
+
+#if LUMO_STEREO_SSE
+    /** A run of samples in place while the mix holds still (after advance and prepareBlock): process on each,
+        four at a time. Returns the largest magnitude of the result. */
+    float processRun (const float* dry, float* wet, int numSamples, float switchFade) const noexcept
+    {
+        const auto fade = _mm_set1_ps (switchFade), mixValue = _mm_set1_ps (mix),
+                   constantGain = _mm_set1_ps (blockGain);
+        auto largest = _mm_setzero_ps();
+        int i = 0;
+        for (; i + 4 <= numSamples; i += 4)
+        {
+            const auto d = _mm_loadu_ps (dry + i);
+            auto out = _mm_add_ps (d, _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (_mm_loadu_ps (wet + i), d), fade), mixValue));
+            out = _mm_mul_ps (out, isGainRamping ? _mm_loadu_ps (outputGainRamp.data() + i) : constantGain);
+            _mm_storeu_ps (wet + i, out);
+            largest = _mm_max_ps (largest, StereoLanes::abs (out));
+        }
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, largest);
+        auto result = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+        for (; i < numSamples; ++i)
+        {
+            wet[i] = process (i, dry[i], wet[i], switchFade);
+            result = std::max (result, std::abs (wet[i]));
+        }
+        return result;
+    }
+
 #endif
 
 private:

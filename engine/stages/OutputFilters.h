@@ -57,6 +57,36 @@ public:
         x = _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (highPass.processStereo (x), x), _mm_set1_ps (highPassOn)));
         return _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (lowPass.processStereo (x), x), _mm_set1_ps (lowPassOn)));
     }
+
+    /** A steady run of stereo samples in place (after advance): processStereo on each. Both filters run on or
+        off; switched off and settled, they only keep their state moving, side by side in one register. */
+    void processRun (float* left, float* right, int numSamples) noexcept
+    {
+        if (highPassOn == 0.0f && lowPassOn == 0.0f)
+        {
+            // off, each filter adds (filtered - x) x 0 to x: the signal passes as it is, the states still follow it
+            auto pair = highPass.beginPair (lowPass);
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto x = StereoLanes::load (left[i], right[i]);
+                pair.process (_mm_movelh_ps (x, x));
+            }
+            highPass.endPair (pair, lowPass);
+            return;
+        }
+        auto high = highPass.begin(), low = lowPass.begin();
+        const auto highOn = _mm_set1_ps (highPassOn), lowOn = _mm_set1_ps (lowPassOn);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            auto x = StereoLanes::load (left[i], right[i]);
+            x = _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (high.process (x).highPass, x), highOn));
+            x = _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (low.process (x).lowPass, x), lowOn));
+            left[i] = StereoLanes::left (x);
+            right[i] = StereoLanes::right (x);
+        }
+        highPass.end (high);
+        lowPass.end (low);
+    }
 #endif
 
     /** Retunes the four filters unless both cut-offs moved by 0.05 Hz or less (or force). */

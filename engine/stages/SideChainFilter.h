@@ -44,10 +44,29 @@ public:
     /** Both channels at once (left in lane 0, right in lane 1): the same values as processSample on each. */
     __m128 processStereo (__m128 x) noexcept
     {
-        return _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (filters.processStereo (x), x), _mm_set1_ps (amount)));
+        auto run = begin();
+        const auto y = run.process (x);
+        end (run);
+        return y;
     }
+
+    /** The filter for a run of samples whose on/off ramp holds still, state in locals (see StereoBiquad::Run). */
+    struct Run
+    {
+        StereoBiquad::Run filter;
+        __m128 amount;
+
+        __m128 process (__m128 x) noexcept
+        {
+            return _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (filter.process (x), x), amount));
+        }
+    };
+
+    Run begin() const noexcept { return { filters.begin(), _mm_set1_ps (amount) }; }
+    void end (const Run& run) noexcept { filters.end (run.filter); }
 #endif
 
+    bool isRamping() const noexcept { return onSmooth.isSmoothing(); }
     float getDesignedCutoffHz() const noexcept { return lastScHpfCutoff; }
 
 private:

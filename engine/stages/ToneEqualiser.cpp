@@ -107,3 +107,121 @@ void ToneEqualiser::advanceSettings (int numSamples) noexcept
     for (auto* s : { &depthSmooth, &tiltSmooth, &claritySmooth })
         s->skip (numSamples);
 }
+
+bool ToneEqualiser::passesUnchanged (const Bank& bank) noexcept
+{
+    // Designed at 0 dB, a band's numerator equals its denominator (b0 = 1, b1 = a1, b2 = a2): from a clear state
+    // its output is its input, and its state stays clear.
+    for (const auto& band : bank)
+        if (! (band.c[0][0] == 1.0f && band.c[1][0] == band.c[3][0] && band.c[2][0] == band.c[4][0]
+               && band.v1[0] == 0.0f && band.v1[1] == 0.0f && band.v2[0] == 0.0f && band.v2[1] == 0.0f))
+            return false;
+    return true;
+}
+
+#if LUMO_STEREO_SSE
+bool ToneEqualiser::isConstant (const float* samples, int numSamples) noexcept
+{
+    const auto first = _mm_set1_ps (samples[0]);
+    auto same = _mm_castsi128_ps (_mm_set1_epi32 (-1));
+    int i = 0;
+    for (; i + 4 <= numSamples; i += 4)
+        same = _mm_and_ps (same, _mm_cmpeq_ps (_mm_loadu_ps (samples + i), first));
+    auto isSame = _mm_movemask_ps (same) == 0xf;
+    for (; i < numSamples; ++i)
+        isSame = isSame && samples[i] == samples[0];
+    return isSame;
+}
+
+std::array<float, 16> ToneEqualiser::statesOf (const Bank& bank) noexcept
+{
+    std::array<float, 16> states {};
+    for (size_t band = 0; band < bank.size(); ++band)
+        for (size_t lane = 0; lane < 2; ++lane)
+        {
+            states[band * 4 + lane] = bank[band].v1[lane];
+            states[band * 4 + 2 + lane] = bank[band].v2[lane];
+        }
+    return states;
+}
+
+void ToneEqualiser::processRun (float* left, float* right, int numSamples) noexcept
+{
+    jassert (! isFading);
+    auto& bank = fade < 0.5f ? bankA : bankB;
+
+    if (passesUnchanged (bank))
+    {
+        // Every sample passes unchanged but for two: a zero leaves a band as +0, and a sample within 1e-8 of
+        // zero is snapped to 0, which leaves a state behind. Without the second the run is a copy.
+        const auto isExact = [] (__m128 x) {
+            const auto magnitude = StereoLanes::abs (x);
+            return _mm_or_ps (_mm_cmpgt_ps (magnitude, _mm_set1_ps (1.0e-8f)), _mm_cmpeq_ps (x, _mm_setzero_ps()));
+        };
+        auto allExact = _mm_castsi128_ps (_mm_set1_epi32 (-1));
+        int i = 0;
+        for (; i + 4 <= numSamples; i += 4)
+            allExact = _mm_and_ps (allExact,
+                                   _mm_and_ps (isExact (_mm_loadu_ps (left + i)), isExact (_mm_loadu_ps (right + i))));
+        auto isTailExact = true;
+        for (int k = i; k < numSamples; ++k)
+            isTailExact = isTailExact && (left[k] == 0.0f || std::abs (left[k]) > 1.0e-8f)
+                          && (right[k] == 0.0f || std::abs (right[k]) > 1.0e-8f);
+        if (_mm_movemask_ps (allExact) == 0xf && isTailExact)
+        {
+            for (auto* channel : { left, right })
+                for (int k = 0; k < numSamples; ++k)
+                    channel[k] += 0.0f; // -0 leaves as +0, as it leaves a band
+            return;
+        }
+    }
+
+    if (numSamples > 1 && isConstant (left, numSamples) && isConstant (right, numSamples))
+    {
+        // A constant input (silence, or the faint offset the transformer leaves on it) soon brings the bank to
+        // rest: when one more sample leaves every state as it was, each later sample comes out as that one.
+        const auto before = statesOf (bank);
+        const auto y = runBank (bank, StereoLanes::load (left[0], right[0]));
+        if (statesOf (bank) == before)
+        {
+            std::fill (left, left + numSamples, StereoLanes::left (y));
+            std::fill (right, right + numSamples, StereoLanes::right (y));
+            return;
+        }
+        *left++ = StereoLanes::left (y);
+        *right++ = StereoLanes::right (y);
+        --numSamples;
+    }
+
+    // Depth, the two halves of the tilt, then clarity: two bands to a register, each band a sample behind the
+    // one before it. Step n takes depth of sample n with the low tilt of n - 1, then the high tilt of n - 1 with
+    // clarity of n - 2, so sample n leaves two steps after it came in. In the first two steps and the last two
+    // some bands have no sample yet or any more, and their state stays as it is.
+    auto early = StereoBiquad::beginPair (bank[1], bank[2]), late = StereoBiquad::beginPair (bank[3], bank[0]);
+    const auto zero = _mm_setzero_ps();
+    const auto lanes = [] (bool lowPair, bool highPair) {
+        const auto low = lowPair ? -1 : 0, high = highPair ? -1 : 0;
+        return _mm_castsi128_ps (_mm_setr_epi32 (low, low, high, high));
+    };
+    auto earlyOut = zero, lateOut = zero;
+    for (int n = 0; n < numSamples + 2; ++n)
+    {
+        const auto x = n < numSamples ? StereoLanes::load (left[n], right[n]) : zero;
+        const auto earlyIn = _mm_movelh_ps (x, earlyOut); // sample n, and depth's output of n - 1
+        const auto isEdge = n < 2 || n >= numSamples;
+        earlyOut = isEdge ? early.processWhere (earlyIn, lanes (n < numSamples, n >= 1 && n <= numSamples))
+                          : early.process (earlyIn);
+        const auto lateIn = _mm_shuffle_ps (earlyOut, lateOut, _MM_SHUFFLE (1, 0, 3, 2)); // the tilt's outputs
+        lateOut =
+            isEdge ? late.processWhere (lateIn, lanes (n >= 1 && n <= numSamples, n >= 2)) : late.process (lateIn);
+        if (n >= 2)
+        {
+            const auto y = _mm_movehl_ps (lateOut, lateOut);
+            left[n - 2] = StereoLanes::left (y);
+            right[n - 2] = StereoLanes::right (y);
+        }
+    }
+    StereoBiquad::endPair (early, bank[1], bank[2]);
+    StereoBiquad::endPair (late, bank[3], bank[0]);
+}
+#endif

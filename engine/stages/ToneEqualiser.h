@@ -68,6 +68,11 @@ public:
 
     bool isCrossfading() const noexcept { return bankFade.isSmoothing(); }
 
+#if LUMO_STEREO_SSE
+    /** A run of stereo samples in place while no crossfade runs (after advance): processStereo on each. */
+    void processRun (float* left, float* right, int numSamples) noexcept;
+#endif
+
 private:
     using Bank = std::array<StereoBiquad, 4>; // stages 0..3, each left and right
     using Design = std::array<juce::IIRCoefficients, 4>;
@@ -75,6 +80,12 @@ private:
     Design makeDesign (float tiltDb, float clarityDb, float depthDb) const noexcept;
     static void writeBank (Bank& bank, const Design& design) noexcept;
     void designBank (float tiltDb, float clarityDb, float depthDb) noexcept;
+
+    static bool passesUnchanged (const Bank& bank) noexcept;
+#if LUMO_STEREO_SSE
+    static bool isConstant (const float* samples, int numSamples) noexcept;
+    static std::array<float, 16> statesOf (const Bank& bank) noexcept; // left and right of each band's two
+#endif
 
     static float runBank (Bank& bank, int channel, float y) noexcept
     {

@@ -65,6 +65,7 @@ struct EditorTestAccess
             { "shortcutsButton", &e.shortcutsButton },
             { "presetFlashOverlay", &e.presetFlashOverlay },
             { "slotFlashOverlay", &e.slotFlashOverlay },
+            { "buttonFlashOverlay", &e.buttonFlashOverlay },
         };
     }
 
@@ -104,7 +105,14 @@ struct EditorTestAccess
     static bool isUpdatePending (Editor& e) { return e.isUpdatePending(); }
     static void refreshZOrder (Editor& e) { e.refreshZOrder(); }
     static void setCurrentDialog (Editor& e, juce::Component* dialog) { e.currentDialog = dialog; }
+    static juce::CallOutBox* stateMenu (Editor& e) { return e.stateMenuCallout.getComponent(); }
+    static juce::CallOutBox* presetCallout (Editor& e) { return e.presetCallout.getComponent(); }
+    static bool isSlotSwitchGuardActive (Editor& e) { return e.slotSwitchGuardMs.isActive(); }
+    static juce::String slotNameCopy (Editor& e, int slot) { return e.slotNameCopy[(size_t) slot]; }
     static void setDeveloperPanelVisible (Editor& e, bool visible) { e.developerPanel.setVisible (visible); }
+
+    // The preset flows' delete, which the callout does not offer while a factory preset is live.
+    static void deleteCurrentPreset (Editor& e) { e.deleteCurrentPreset(); }
 
     // The side-chain control's four bindings, as the control itself calls them.
     static float scHpfGetValue (Editor& e) { return e.scHpfGetValue(); }

@@ -1,6 +1,7 @@
 #include "state/SavedState.h"
 
 #include "engine/ParameterIds.h"
+#include "state/XmlTextCheck.h"
 #include "tests/state/StateHelpers.h"
 #include "tests/support/PreparedProcessor.h"
 #include "tests/support/Signals.h"
@@ -245,6 +246,25 @@ TEST_F (SavedStateRestore, AMissingSlotChildKeepsTheSlotAndAForeignTreeEmptiesIt
     EXPECT_FLOAT_EQ (realValue (processor, ParamIds::threshold), -30.0f);
 }
 
+TEST_F (SavedStateRestore, AnEmptyLiveSlotKeepsEveryLiveValueAndStillMarksTheLiveSlot)
+{
+    set (ParamIds::threshold, -30.0f);
+    set (ParamIds::mix, 0.5f);
+    HostNotifications host;
+    processor.addListener (&host);
+
+    auto state = stateWith (slotText ({ { ParamIds::threshold, -10.0 } }), "0.");
+    state->setAttribute ("isStateA", "0");
+    restoreXml (processor, *state);
+    processor.removeListener (&host);
+
+    EXPECT_FLOAT_EQ (realValue (processor, ParamIds::threshold), -30.0f);
+    EXPECT_FLOAT_EQ (realValue (processor, ParamIds::mix), 0.5f);
+    EXPECT_TRUE (host.changes.empty()) << "no parameter may change when the live slot is empty";
+    EXPECT_FALSE (processor.isStateA.load());
+    EXPECT_FALSE ((bool) processor.apvts.state.getProperty ("isStateA", true));
+}
+
 TEST_F (SavedStateRestore, TheBypassComesOnlyFromTheGlobalFlag)
 {
     HostNotifications host;
@@ -363,6 +383,92 @@ TEST_F (SavedStateRestore, DamagedDataLeavesAWorkingInstance)
         processor.setStateInformation (good.getData(), (int) size);
 
     expectWorkingInstance(); // a cut that keeps the XML readable may restore; nothing else may break
+}
+
+/** A slot's text: a tree of our type with extra elements, each holding one value; the value's bytes go in as they
+    are, so they may be ones JUCE writes back as references. */
+juce::String slotTextWithExtras (LUMOAudioProcessor& processor, int count, const std::string& valueBytes)
+{
+    auto tree = processor.apvts.copyState();
+    tree.removeProperty ("isStateA", nullptr);
+    juce::MemoryBlock blob;
+    writeTreeToBlob (tree, blob);
+    std::string text (static_cast<const char*> (blob.getData()) + 8, blob.getSize() - 9);
+    std::string extras;
+    for (int i = 0; i < count; ++i)
+        extras += "<EXTRA v=\"" + valueBytes + "\"/>";
+    text.insert (text.rfind ("</"), extras);
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356); // "VC2!"
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock().toBase64Encoding();
+}
+
+TEST_F (SavedStateRestore, ASlotIsKeptOnlyWhenItsBlobAsWrittenBackReadsAgainWithinItsBound)
+{
+    struct Case
+    {
+        const char* name;
+        int count;
+        std::string value;
+        bool isKept;
+    };
+    const std::string eAcute = "\xc3\xa9";
+    std::string twoThousandEAcutes;
+    for (int i = 0; i < 2000; ++i)
+        twoThousandEAcutes += eAcute;
+    const Case cases[] = {
+        { "well within the bound", 10, std::string (4000, 'x'), true },
+        { "over the bound", 70, std::string (4000, 'x'), false },
+        // 120 kB as read, 360 kB as JUCE writes it back: each character becomes a reference of six bytes
+        { "plain UTF-8 that grows threefold when written back", 30, twoThousandEAcutes, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto text = slotTextWithExtras (processor, c.count, c.value);
+        restoreXml (processor, *stateWith ({}, text));
+        juce::MemoryBlock blobB;
+        EXPECT_EQ (processor.getSlotState (1, blobB), c.isKept);
+        if (c.isKept)
+        {
+            EXPECT_LE (blobB.getSize(), SavedState::maxSlotBlobBytes);
+        }
+    }
+    expectWorkingInstance();
+}
+
+TEST_F (SavedStateRestore, AStateSavedAfterRestoringTheLargestThatIsKeptIsReadAgain)
+{
+    // the longest names and bases, each character one that is written back as a six-byte reference, and both slots
+    // close to their bound, slot B live
+    const auto longest = juce::String::repeatedString ("\"", (int) XmlTextCheck::maxValueBytes);
+    auto state = stateWith (slotTextWithExtras (processor, 58, std::string (4000, 'a')),
+                            slotTextWithExtras (processor, 58, std::string (4000, 'b')));
+    for (const auto* name : { "presetAPath", "presetBPath", "presetA", "presetB", "baseA", "baseB" })
+        state->setAttribute (name, longest);
+    state->setAttribute ("isStateA", "0");
+    const auto block = blockOf (*state);
+    ASSERT_TRUE (XmlTextCheck::isReadable (static_cast<const char*> (block.getData()) + 8, block.getSize() - 9));
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    juce::MemoryBlock blob;
+    ASSERT_TRUE (processor.getSlotState (0, blob) && processor.getSlotState (1, blob));
+    EXPECT_EQ (processor.getSlotPresetName (0), longest);
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    LUMOAudioProcessor other;
+    other.setStateInformation (saved.getData(), (int) saved.getSize());
+    for (const auto* id : ParamIds::all)
+        EXPECT_EQ (realValue (other, id), realValue (processor, id)) << id;
+    EXPECT_TRUE (other.getSlotState (0, blob) && other.getSlotState (1, blob));
+    EXPECT_EQ (other.getSlotPresetName (1), longest);
+
+    juce::MemoryBlock savedAgain;
+    other.getStateInformation (savedAgain);
+    EXPECT_EQ (savedAgain, saved);
 }
 
 TEST (SavedState, SlotTextsAreDecodedOnlyWhenTheirSizeFitsTheText)

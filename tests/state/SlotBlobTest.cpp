@@ -1,5 +1,7 @@
 #include "state/SlotBlob.h"
 
+#include "state/XmlTextCheck.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -15,6 +17,16 @@ juce::ValueTree makeState (std::initializer_list<std::pair<const char*, double>>
     for (const auto& [id, value] : params)
         tree.appendChild (makeParam (id, value), nullptr);
     return tree;
+}
+
+juce::MemoryBlock blockAround (const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356); // "VC2!"
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
 }
 
 double paramValue (const juce::ValueTree& tree, const juce::String& id)
@@ -87,6 +99,36 @@ TEST (SlotBlob, ReaderParsesNoMoreThanTheBytesItHas)
     const auto xml = readXmlBlock (block.getData(), (int) block.getSize());
     ASSERT_NE (xml, nullptr);
     EXPECT_TRUE (xml->hasTagName ("PARAMETERS_LUMO"));
+}
+
+TEST (SlotBlob, ReaderRefusesTextThatIsNotUtf8OrBeyondAnythingWeWrite)
+{
+    juce::MemoryBlock good;
+    ASSERT_TRUE (writeTreeToBlock (makeState ({ { "mix", 1.0 } }), good));
+    const std::string text (static_cast<const char*> (good.getData()) + 8, good.getSize() - 9);
+    ASSERT_NE (readXmlBlock (blockAround (text).getData(), (int) blockAround (text).getSize()), nullptr);
+
+    auto negativeLength = good;
+    static_cast<juce::uint32*> (negativeLength.getData())[1] = juce::ByteOrder::swapIfBigEndian (0x80000000u);
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock block;
+    };
+    const Case cases[] = {
+        { "a malformed lead byte for the closing tag", blockAround (text.substr (0, text.rfind ("</")) + "\xf9") },
+        { "a stray continuation byte", blockAround ("<PARAMETERS_LUMO a=\"\xbb\"/>") },
+        { "more text than any state of ours",
+          blockAround ("<PARAMETERS_LUMO a=\"" + std::string (XmlTextCheck::maxTextBytes, 'x') + "\"/>") },
+        { "a length word that is negative as JUCE reads it", negativeLength },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (readXmlBlock (c.block.getData(), (int) c.block.getSize()), nullptr);
+        EXPECT_FALSE (readTreeFromBlock (c.block).isValid());
+    }
 }
 
 TEST (SlotBlob, WritingAnInvalidTreeClearsTheBlock)

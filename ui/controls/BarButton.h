@@ -26,6 +26,9 @@ public:
     void setCornerRadius (float radius);
     void setCornerRadii (float topLeft, float topRight, float bottomRight, float bottomLeft);
 
+    /** Top-left, top-right, bottom-right, bottom-left: what a flash laid over the button follows. */
+    const std::array<float, 4>& getCornerRadii() const noexcept { return cornerRadii; }
+
     /** Fades the highlight from where it is to the target (clamped to 0..1) over 150 ms. */
     void animateHighlightTo (float target);
 

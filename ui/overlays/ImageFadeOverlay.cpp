@@ -18,7 +18,7 @@ ImageFadeOverlay::~ImageFadeOverlay() { stopTimer(); }
 
 void ImageFadeOverlay::setImage (const juce::Image& newImage)
 {
-    image = newImage;
+    image.setImage (newImage);
     repaint();
 }
 
@@ -61,10 +61,9 @@ void ImageFadeOverlay::timerCallback()
 
 void ImageFadeOverlay::paint (juce::Graphics& g)
 {
-    if (! image.isValid() || opacity <= 0.001f)
+    if (! image.getImage().isValid() || opacity <= 0.001f)
         return;
 
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.setOpacity (opacity);
-    g.drawImage (image, getLocalBounds().toFloat(), juce::RectanglePlacement::fillDestination);
+    image.draw (g, getLocalBounds());
 }

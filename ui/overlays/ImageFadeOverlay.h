@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/DownscaledImage.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** One image over the whole component at an opacity that jumps or fades over 150 ms (smoothstep). It stays visible
@@ -23,7 +25,7 @@ public:
     void timerCallback() override;
 
 private:
-    juce::Image image;
+    DownscaledImage image;
     float opacity = 0.0f;
     float fromOpacity = 0.0f;
     float toOpacity = 0.0f;

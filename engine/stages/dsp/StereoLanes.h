@@ -25,10 +25,12 @@ inline __m128 select (__m128 mask, __m128 a, __m128 b) noexcept
 /** std::abs, lane by lane. */
 inline __m128 abs (__m128 v) noexcept { return _mm_andnot_ps (_mm_set1_ps (-0.0f), v); }
 
-/** juce::jlimit (lower, upper, v) with its exact comparisons, so a NaN passes through as it does there. */
+/** juce::jlimit (lower, upper, v) for lower below upper, with its exact comparisons: MINPS gives upper only where
+    upper < v and MAXPS gives lower only where lower > v, so ties, zeros of either sign and NaNs come out as
+    they do there. */
 inline __m128 limit (__m128 lower, __m128 upper, __m128 v) noexcept
 {
-    return select (_mm_cmplt_ps (v, lower), lower, select (_mm_cmplt_ps (upper, v), upper, v));
+    return _mm_max_ps (lower, _mm_min_ps (upper, v));
 }
 } // namespace StereoLanes
 #else

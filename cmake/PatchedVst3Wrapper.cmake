@@ -1,0 +1,56 @@
+# JUCE's VST3 wrapper with two checks of ours on the state a host hands back (each patch in patches/ says why),
+# compiled into the plug-in in place of the installed file. The patched copy lives in the build tree only; the
+# configure step stops with an error when a patch no longer applies to the installed JUCE.
+function (lumo_use_patched_vst3_wrapper pluginTarget)
+    set (clientDir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
+    set (clientSource "${clientDir}/juce_audio_plugin_client_VST3.cpp")
+    set (wrapperSource "${clientDir}/VST3/juce_VST3_Wrapper.cpp")
+    set (patchFiles
+        "${PROJECT_SOURCE_DIR}/patches/juce-vst3-wrapper-trailer-size.patch"
+        "${PROJECT_SOURCE_DIR}/patches/juce-vst3-wrapper-private-data.patch")
+    set (stagingDir "${CMAKE_BINARY_DIR}/juce-vst3-wrapper/staging")
+    set (copyDir "${CMAKE_BINARY_DIR}/juce-vst3-wrapper/juce_audio_plugin_client")
+    set_property (DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+        "${clientSource}" "${wrapperSource}" ${patchFiles})
+
+    find_program (LUMO_PATCH_EXECUTABLE patch)
+    if (NOT LUMO_PATCH_EXECUTABLE)
+        message (FATAL_ERROR "The plug-in needs 'patch' to build its copy of JUCE's VST3 wrapper (apt-get install patch)")
+    endif()
+
+    # JUCE ships the file with CRLF line endings; the patch is written against LF
+    file (READ "${wrapperSource}" wrapperText)
+    string (REPLACE "\r\n" "\n" wrapperText "${wrapperText}")
+    file (REMOVE_RECURSE "${stagingDir}")
+    file (WRITE "${stagingDir}/VST3/juce_VST3_Wrapper.cpp" "${wrapperText}")
+
+    foreach (patchFile IN LISTS patchFiles)
+        execute_process (
+            COMMAND "${LUMO_PATCH_EXECUTABLE}" -p1 --forward --batch --fuzz=0 --no-backup-if-mismatch -i "${patchFile}"
+            WORKING_DIRECTORY "${stagingDir}"
+            RESULT_VARIABLE patchResult
+            OUTPUT_VARIABLE patchOutput
+            ERROR_VARIABLE patchOutput)
+        if (NOT patchResult EQUAL 0)
+            message (FATAL_ERROR "${patchFile} does not apply to ${wrapperSource}:\n${patchOutput}\n"
+                "This JUCE is not the one the patch was written for: carry its check over by hand.")
+        endif()
+    endforeach()
+
+    # copied only when changed, so a configure run does not rebuild the wrapper
+    configure_file ("${stagingDir}/VST3/juce_VST3_Wrapper.cpp" "${copyDir}/VST3/juce_VST3_Wrapper.cpp" COPYONLY)
+    configure_file ("${clientSource}" "${copyDir}/juce_audio_plugin_client_VST3.cpp" COPYONLY)
+
+    # JUCE's VST3 client target hands its translation unit to the plug-in: hand it the copy instead
+    get_target_property (clientSources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+    list (FIND clientSources "${clientSource}" clientIndex)
+    if (clientIndex LESS 0)
+        message (FATAL_ERROR "juce_audio_plugin_client_VST3 no longer lists ${clientSource}")
+    endif()
+    list (REMOVE_AT clientSources ${clientIndex})
+    list (APPEND clientSources "${copyDir}/juce_audio_plugin_client_VST3.cpp")
+    set_target_properties (juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${clientSources}")
+
+    # the wrapper includes its neighbours as "../utility/...": let those resolve in the installed module
+    target_include_directories ("${pluginTarget}" PRIVATE "${clientDir}/VST3")
+endfunction()

@@ -1,0 +1,167 @@
+// The info, about and developer panels as a user opens and closes them, and the about panel's links.
+#include "tests/editor/EditorWindowFixture.h"
+#include "tests/editor/FlowTestHelpers.h"
+
+#include "editor/LinkOpener.h"
+#include "engine/ParameterIds.h"
+
+namespace
+{
+using lumo::test::EditorOnScreen;
+using lumo::test::letterKey;
+using lumo::test::liveValue;
+using lumo::test::openWindowOn;
+using lumo::test::pumpUntil;
+
+class PanelFlows : public EditorOnScreen
+{
+protected:
+    void TearDown() override
+    {
+        EditorOnScreen::TearDown();
+        settle(); // what the closed window left posted runs out before the next test
+    }
+
+    /** The host saves the project and opens it again in a fresh instance. */
+    static std::unique_ptr<LUMOAudioProcessor> reopenedFrom (LUMOAudioProcessor& saved)
+    {
+        juce::MemoryBlock state;
+        saved.getStateInformation (state);
+        auto restored = std::make_unique<LUMOAudioProcessor>();
+        restored->setStateInformation (state.getData(), (int) state.getSize());
+        return restored;
+    }
+
+    bool flashedOver (juce::Component& target)
+    {
+        auto& flash = overlay ("buttonFlashOverlay");
+        return flash.isVisible() && flash.getParentComponent() == target.getParentComponent()
+               && flash.getBounds() == target.getBounds();
+    }
+
+    void openAboutPanel()
+    {
+        driver.click (part ("logoHitBox"));
+        settle();
+        ASSERT_TRUE (part ("aboutPanel").isVisible());
+    }
+};
+
+TEST_F (PanelFlows, TheInfoPanelReopensAsTheUserLeftItAfterTheHostRestoresTheProject)
+{
+    openEditor();
+    driver.click (button ("infoButton"));
+    EXPECT_TRUE (part ("infoPanel").isVisible());
+    EXPECT_EQ (button ("infoButton").getButtonText(), "-");
+    EXPECT_TRUE (flashedOver (button ("infoButton")));
+    settle();
+
+    auto restored = reopenedFrom (processor);
+    {
+        auto window = openWindowOn (*restored);
+        ASSERT_NE (window, nullptr);
+        EXPECT_TRUE (EditorTestAccess::component (*window, "infoPanel").isVisible());
+        EXPECT_TRUE (EditorTestAccess::button (*window, "infoButton").getToggleState());
+
+        // Closed there, and closed after the next save and restore.
+        driver.click (EditorTestAccess::button (*window, "infoButton"));
+        EXPECT_FALSE (EditorTestAccess::component (*window, "infoPanel").isVisible());
+        EXPECT_EQ (EditorTestAccess::button (*window, "infoButton").getButtonText(), "+");
+        settle();
+    }
+
+    auto restoredAgain = reopenedFrom (*restored);
+    auto window = openWindowOn (*restoredAgain);
+    ASSERT_NE (window, nullptr);
+    EXPECT_FALSE (EditorTestAccess::component (*window, "infoPanel").isVisible());
+    EXPECT_FALSE (EditorTestAccess::button (*window, "infoButton").getToggleState());
+}
+
+TEST_F (PanelFlows, TheAboutPanelClosesOnAClickOutsideAndSwallowsTheClicksRightAfter)
+{
+    openEditor();
+    openAboutPanel();
+    EXPECT_TRUE (part ("dismissOverlay").isVisible());
+    saveScreenshot ("about-panel");
+
+    auto& knee = button ("kneeButton");
+    const auto kneeBefore = liveValue (processor, ParamIds::kneeHard);
+
+    driver.click (knee); // outside the panel: closes it and reaches nothing else
+    EXPECT_FALSE (part ("aboutPanel").isVisible());
+    EXPECT_EQ (liveValue (processor, ParamIds::kneeHard), kneeBefore);
+
+    driver.click (knee); // a hurried second click lands on nothing either
+    EXPECT_EQ (liveValue (processor, ParamIds::kneeHard), kneeBefore);
+    EXPECT_FALSE (part ("aboutPanel").isVisible()) << "and does not reopen the panel";
+
+    ASSERT_TRUE (pumpUntil ([this] { return ! part ("dismissOverlay").isVisible(); }));
+    driver.click (knee);
+    EXPECT_NE (liveValue (processor, ParamIds::kneeHard), kneeBefore) << "later clicks reach the controls again";
+}
+
+TEST_F (PanelFlows, TheTopBarStaysUsableWhileTheAboutPanelIsOpen)
+{
+    openEditor();
+    openAboutPanel();
+
+    driver.click (button ("slotBButton"));
+    EXPECT_FALSE (processor.isStateA.load());
+    EXPECT_TRUE (part ("aboutPanel").isVisible());
+
+    driver.click (part ("logoHitBox")); // the logo, under the click catcher, shuts the panel too
+    EXPECT_FALSE (part ("aboutPanel").isVisible());
+}
+
+TEST_F (PanelFlows, TheLinksOpenTheManualAndTheHomePageThroughTheOpener)
+{
+    juce::StringArray opened;
+    LinkOpener::setOpener ([&opened] (const juce::URL& page) { opened.add (page.toString (true)); });
+
+    openEditor();
+    openAboutPanel();
+    driver.click (button ("manualButton"));
+    EXPECT_TRUE (flashedOver (button ("manualButton")));
+    driver.click (button ("websiteButton"));
+    EXPECT_TRUE (flashedOver (button ("websiteButton")));
+
+    LinkOpener::setOpener ({});
+    EXPECT_EQ (opened, juce::StringArray ({ "https://www.zolvex.example/manuals", "https://www.zolvex.example/" }));
+    EXPECT_TRUE (part ("aboutPanel").isVisible()) << "the panel stays open";
+}
+
+TEST_F (PanelFlows, GShowsTheDeveloperPanelWithItsV3Switch)
+{
+    openEditor();
+    EXPECT_FALSE (part ("developerPanel").isVisible());
+    EXPECT_EQ (button ("v3Button").getButtonText(), "v3 OFF");
+
+    EXPECT_TRUE (driver.pressKey (*editor, letterKey ('g')));
+    EXPECT_TRUE (part ("developerPanel").isVisible());
+
+    driver.click (button ("v3Button"));
+    EXPECT_TRUE (processor.isV3Enabled());
+    ASSERT_NE (processor.engine, nullptr);
+    EXPECT_TRUE (processor.engine->v3Enabled.load());
+    EXPECT_EQ (button ("v3Button").getButtonText(), "v3 ON");
+    EXPECT_TRUE (button ("v3Button").getToggleState());
+    settle(); // the diagnostic label fills on the window's timer
+    saveScreenshot ("developer-panel");
+
+    driver.click (button ("v3Button"));
+    EXPECT_FALSE (processor.isV3Enabled());
+    EXPECT_FALSE (processor.engine->v3Enabled.load());
+    EXPECT_EQ (button ("v3Button").getButtonText(), "v3 OFF");
+
+    EXPECT_TRUE (driver.pressKey (*editor, letterKey ('G')));
+    EXPECT_FALSE (part ("developerPanel").isVisible());
+
+    // The switch is not part of the saved state: a restored instance starts with it off.
+    processor.setV3Enabled (true);
+    auto restored = reopenedFrom (processor);
+    auto window = openWindowOn (*restored);
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (EditorTestAccess::button (*window, "v3Button").getButtonText(), "v3 OFF");
+    EXPECT_FALSE (EditorTestAccess::component (*window, "developerPanel").isVisible());
+}
+} // namespace

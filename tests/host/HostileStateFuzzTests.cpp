@@ -1,0 +1,147 @@
+// From a fixed seed, a few thousand real host states, each damaged at one layer, go through the built LUMO.vst3: each
+// must restore without a crash or a stall, leave every parameter in range, let a block through finite, and save a
+// state that another instance restores to the same values. The state being tried is always in
+// fuzz-<layer>-last.state in the working folder, so that a crash can be replayed.
+
+#include "HostStateLayers.h"
+#include "HostedLumo.h"
+#include "StateMutator.h"
+
+#include "tests/support/Signals.h"
+
+#include <chrono>
+
+namespace lumo::host
+{
+namespace
+{
+constexpr juce::int64 seed = 0x4c554d4f; // "LUMO"
+constexpr int casesPerLayer = 500;
+constexpr double stallMs = 1000.0; // a real state restores in well under a millisecond
+
+juce::StringArray shownValues (juce::AudioPluginInstance& plugin)
+{
+    juce::StringArray shown;
+    for (auto* p : ourParameters (plugin))
+        shown.add (ourParameterId (*p) + "=" + p->getCurrentValueAsText());
+    return shown;
+}
+
+class HostileStateFuzz : public HostedLumo, public ::testing::WithParamInterface<StateMutator::Layer>
+{
+protected:
+    void SetUp() override
+    {
+        HostedLumo::SetUp();
+        ASSERT_NE (plugin, nullptr);
+        checker = load();
+        ASSERT_NE (checker, nullptr);
+        makeRealStates();
+        prepare (*plugin, 2, 48000.0, blockSize);
+    }
+
+    void TearDown() override
+    {
+        checker.reset();
+        HostedLumo::TearDown();
+    }
+
+    /** A fresh instance's state, one with every field set and slot B live, and one as older versions wrote it. */
+    void makeRealStates()
+    {
+        auto source = load();
+        ASSERT_NE (source, nullptr);
+        realStates.push_back (saveState (*source));
+
+        juce::Random random (seed);
+        setRandomly (*source, random);
+        auto lumoState = lumoStateOf (saveState (*source));
+        ASSERT_NE (lumoState, nullptr);
+        auto slotA = slotTreeOf (*lumoState, "STATE_A");
+        slotA.getChildWithProperty ("id", "threshold").setProperty ("value", -30.0, nullptr);
+        setSlotTree (*lumoState, "STATE_A", slotA);
+        lumoState->setAttribute ("isStateA", "0");
+        lumoState->setAttribute ("presetAPath", "User/Drums/Kick & \"Snare\" <2>");
+        lumoState->setAttribute ("presetBPath",
+                                 juce::CharPointer_UTF8 ("User/\xc3\x9c"
+                                                         "berdrive \xce\xa9 \xf0\x9f\x8e\xb8"));
+        lumoState->setAttribute ("dirtyA", "1");
+        lumoState->setAttribute ("baseA", "threshold=0.250000000;mix=1.000000000;");
+        lumoState->setAttribute ("globalBypassOn", "1");
+        source->setStateInformation (withLumoState (realStates[0], *lumoState).getData(),
+                                     (int) withLumoState (realStates[0], *lumoState).getSize());
+        realStates.push_back (saveState (*source));
+
+        // before "filterOffSentinelsVersion", 10 Hz and 20000 Hz meant the output filters were off
+        lumoState = lumoStateOf (realStates[0]);
+        for (const auto* tag : { "STATE_A", "STATE_B" })
+        {
+            auto tree = slotTreeOf (*lumoState, tag);
+            tree.removeProperty ("filterOffSentinelsVersion", nullptr);
+            tree.getChildWithProperty ("id", "outputHpf").setProperty ("value", 10.0, nullptr);
+            tree.getChildWithProperty ("id", "outputLpf").setProperty ("value", 20000.0, nullptr);
+            setSlotTree (*lumoState, tag, tree);
+        }
+        realStates.push_back (withLumoState (realStates[0], *lumoState));
+    }
+
+    /** Restores the state and checks everything the instance must still be; false after the first failure. */
+    bool survives (const juce::MemoryBlock& state, const juce::String& where)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        plugin->setStateInformation (state.getData(), (int) state.getSize());
+        const auto ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT (ms, stallMs) << where;
+
+        for (auto* p : ourParameters (*plugin))
+        {
+            const auto value = p->getValue();
+            EXPECT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f)
+                << where << ": " << ourParameterId (*p) << " at " << value;
+        }
+
+        auto audio = lumo::test::noise (7, blockSize);
+        render (*plugin, audio, blockSize);
+        EXPECT_TRUE (lumo::test::isFiniteAndNormal (audio)) << where;
+
+        const auto saved = saveState (*plugin);
+        checker->setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (shownValues (*checker), shownValues (*plugin)) << where << ": its saved state restores otherwise";
+
+        return ! HasFailure();
+    }
+
+    static constexpr int blockSize = 512;
+    std::unique_ptr<juce::AudioPluginInstance> checker;
+    std::vector<juce::MemoryBlock> realStates;
+};
+
+TEST_P (HostileStateFuzz, EveryDamagedStateRestoresSoundAndSavesOneThatRestoresAgain)
+{
+    const auto layer = GetParam();
+    const juce::String name (StateMutator::nameOf (layer));
+    StateMutator mutator (seed + (juce::int64) layer);
+    const auto lastCase = juce::File::getCurrentWorkingDirectory().getChildFile ("fuzz-" + name + "-last.state");
+
+    for (int i = 0; i < casesPerLayer; ++i)
+    {
+        const auto state = mutator.mutate (realStates[(size_t) i % realStates.size()], layer);
+        lastCase.replaceWithData (state.getData(), state.getSize());
+
+        const auto where = name + " case " + juce::String (i);
+        if (! survives (state, where))
+        {
+            const auto kept = lastCase.getSiblingFile ("fuzz-" + name + "-" + juce::String (i) + ".state");
+            lastCase.copyFileTo (kept);
+            FAIL() << where << " failed; the state is in " << kept.getFullPathName();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Layers,
+                          HostileStateFuzz,
+                          ::testing::ValuesIn (StateMutator::allLayers),
+                          [] (const auto& testInfo) { return std::string (StateMutator::nameOf (testInfo.param)); });
+
+} // namespace
+} // namespace lumo::host
