@@ -18,7 +18,9 @@ juce::Typeface::Ptr createEmbeddedTypeface (const char* identifier)
     juce::Typeface::Ptr face;
 
     // Not Typeface::createSystemTypefaceFor: on Linux that first scans every installed font, which the first
-    // window of a process would wait for.
+    // window of a process would wait for. Nor is it a fallback: JUCE reads the data through the same FreeType, and
+    // with data FreeType cannot open it uses the face it never got. No typeface sets the flag instead, and the fonts
+    // fall back to JUCE's choice.
     if (data != nullptr && size > 0)
         face = EmbeddedTypeface::create (data, (size_t) size);
 

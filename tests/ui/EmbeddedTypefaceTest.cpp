@@ -73,6 +73,33 @@ void expectSameAsJuceOwn (const void* data, size_t numBytes)
         EXPECT_EQ (differingPixels (render (ours, height), expected), 0);
     }
 }
+
+/** The font with every ascent and descent it gives zeroed: FreeType opens it, but it has no height to draw at. */
+juce::MemoryBlock withoutVerticalMetrics (const void* font, size_t numBytes)
+{
+    juce::MemoryBlock data (font, numBytes);
+    auto* bytes = static_cast<juce::uint8*> (data.getData());
+    const auto read16 = [bytes] (size_t at) { return (size_t) ((bytes[at] << 8) | bytes[at + 1]); };
+    const auto read32 = [&] (size_t at) { return (read16 (at) << 16) | read16 (at + 2); };
+    const auto zero16 = [bytes] (size_t at) { bytes[at] = bytes[at + 1] = 0; };
+
+    for (size_t table = 0, count = read16 (4); table < count; ++table)
+    {
+        const auto record = 12 + 16 * table;
+        const auto tag = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + record), 4);
+        const auto offset = read32 (record + 8);
+
+        if (tag == "hhea") // ascender, descender
+            for (const size_t field : { 4, 6 })
+                zero16 (offset + field);
+
+        if (tag == "OS/2") // typographic and Windows ascent and descent
+            for (const size_t field : { 68, 70, 74, 76 })
+                zero16 (offset + field);
+    }
+
+    return data;
+}
 } // namespace
 
 TEST (EmbeddedTypeface, DrawsAndMeasuresEveryEmbeddedFontAsJuceOwnTypefaceDoes)
@@ -107,10 +134,19 @@ TEST (EmbeddedTypeface, AppliesKerningPairsAsJuceOwnTypefaceDoes)
     EXPECT_LT (face->getStringWidth ("AV"), face->getStringWidth ("A") + face->getStringWidth ("V")) << "kerned";
 }
 
-TEST (EmbeddedTypeface, DataThatIsNoFontGivesNoTypeface)
+TEST (EmbeddedTypeface, DataItCannotDrawWithGivesNoTypeface)
 {
+    // No typeface at all, so that the caller falls back to a system font (JUCE's own way with the same data would
+    // dereference a face FreeType never opened, or divide by a height of zero).
     const char notAFont[] = "this is not a font file";
     EXPECT_EQ (EmbeddedTypeface::create (notAFont, sizeof (notAFont)), nullptr);
     EXPECT_EQ (EmbeddedTypeface::create (nullptr, 100), nullptr);
     EXPECT_EQ (EmbeddedTypeface::create (notAFont, 0), nullptr);
+
+    int size = 0;
+    const auto* jost = FactoryPresets::getNamedResource ("JostBlack_ttf", size);
+    ASSERT_NE (jost, nullptr);
+    const auto flat = withoutVerticalMetrics (jost, (size_t) size);
+    EXPECT_EQ (EmbeddedTypeface::create (flat.getData(), flat.getSize()), nullptr)
+        << "a font without ascent or descent";
 }
