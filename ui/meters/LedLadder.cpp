@@ -128,17 +128,25 @@ float LedLadder::brightnessOf (int led) const noexcept
 
 void LedLadder::repaintLedsThatLookDifferent()
 {
-    // Every repaint also repaints the window under it, so only the LEDs that look different are repainted.
+    // Every repaint also repaints the window under it, so only the span of LEDs that look different is repainted.
+    // One rectangle around them, not one per LED: the window pays for each rectangle of a frame (clearing, clipping,
+    // a copy to the screen and its reply), which cost more than the few unchanged LEDs between them.
+    juce::Rectangle<int> area;
+
     for (int led = 0; led < numLedsShown; ++led)
     {
         const int alpha = litAlpha (brightnessOf (led));
 
         if (alpha != shownAlpha[(size_t) led])
         {
-            repaint (repaintAreas[(size_t) led]);
+            const auto& ledArea = repaintAreas[(size_t) led];
+            area = area.isEmpty() ? ledArea : area.getUnion (ledArea);
             shownAlpha[(size_t) led] = alpha;
         }
     }
+
+    if (! area.isEmpty())
+        repaint (area);
 }
 
 void LedLadder::resized()

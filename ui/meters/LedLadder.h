@@ -10,7 +10,7 @@
 
 /** What the two LED meters share: two columns (left, right) of 15 round LEDs, their brightness with a soft partial
     LED at the edge of the lit range, each LED smoothed, the stale-readings rule and the painting. Every 16 ms the
-    meter reads its source; when an LED visibly moved it repaints the LEDs that now look different, and only those.
+    meter reads its source; when an LED visibly moved it repaints the span of the LEDs that now look different.
     The LEDs are drawn once per size and screen scale and then copied. Message thread. */
 class LedLadder : public juce::Component, public juce::Timer
 {

@@ -1,6 +1,6 @@
 // The meters' LEDs must look exactly as they always have, at every brightness, size and display scale, and a tick
-// repaints only the LEDs that visibly changed: the screen a meter leaves behind after any run of ticks is the picture
-// a full repaint at each of those ticks would have left.
+// repaints only around the LEDs that visibly changed: the screen a meter leaves behind after any run of ticks is the
+// picture a full repaint at each of those ticks would have left.
 #include "ui/meters/GRLedBar.h"
 #include "ui/meters/VULedBar.h"
 
@@ -320,7 +320,7 @@ TEST_F (LedPainting, DrawsItsLedsAgainForANewSizeOrScreenScale)
     }
 }
 
-TEST_F (LedPainting, ATickRepaintsOnlyTheLedsThatChangedAndLeavesThePictureAFullRepaintWould)
+TEST_F (LedPainting, ATickRepaintsOnlyAroundTheLedsThatChangedAndLeavesThePictureAFullRepaintWould)
 {
     for (const auto& kind : meterKinds())
     {
@@ -360,7 +360,10 @@ TEST_F (LedPainting, ATickRepaintsOnlyTheLedsThatChangedAndLeavesThePictureAFull
                     return;
                 }
 
-                // Repainted: every LED whose look changed, and nothing of the LEDs that look as they did.
+                // Repainted: every LED whose look changed, and nothing outside the span of those LEDs.
+                std::array<std::array<bool, LedLadder::numLeds>, 2> changed {};
+                juce::Rectangle<float> changedSpan;
+
                 for (int column = 0; column < 2; ++column)
                 {
                     for (int i = 0; i < LedLadder::numLeds; ++i)
@@ -368,16 +371,31 @@ TEST_F (LedPainting, ATickRepaintsOnlyTheLedsThatChangedAndLeavesThePictureAFull
                         const auto alpha =
                             ReferenceLeds::litAlpha ((column == 0 ? after.first : after.second)[(size_t) i]);
                         auto& expectedAlpha = expectedAlphas[(size_t) column][(size_t) i];
-                        const auto circle = ReferenceLeds::circle (i, column, s.width, s.height, kind.bottomUp);
 
                         if (alpha != expectedAlpha)
-                            EXPECT_TRUE (repainted.containsRectangle (circle.getSmallestIntegerContainer()))
-                                << "tick " << tick << ": LED " << i << " of column " << column << " changed";
-                        else
-                            EXPECT_FALSE (repainted.intersectsRectangle (circle.reduced (2.0f).toNearestInt()))
-                                << "tick " << tick << ": LED " << i << " of column " << column << " did not change";
+                        {
+                            const auto circle = ReferenceLeds::circle (i, column, s.width, s.height, kind.bottomUp);
+                            changed[(size_t) column][(size_t) i] = true;
+                            changedSpan = changedSpan.isEmpty() ? circle : changedSpan.getUnion (circle);
+                        }
 
                         expectedAlpha = alpha;
+                    }
+                }
+
+                for (int column = 0; column < 2; ++column)
+                {
+                    for (int i = 0; i < LedLadder::numLeds; ++i)
+                    {
+                        const auto circle = ReferenceLeds::circle (i, column, s.width, s.height, kind.bottomUp);
+
+                        if (changed[(size_t) column][(size_t) i])
+                            EXPECT_TRUE (repainted.containsRectangle (circle.getSmallestIntegerContainer()))
+                                << "tick " << tick << ": LED " << i << " of column " << column << " changed";
+                        else if (! changedSpan.intersects (circle))
+                            EXPECT_FALSE (repainted.intersectsRectangle (circle.reduced (2.0f).toNearestInt()))
+                                << "tick " << tick << ": LED " << i << " of column " << column
+                                << " did not change and lies outside the LEDs that did";
                     }
                 }
 
