@@ -1,13 +1,15 @@
-# JUCE's VST3 wrapper with two checks of ours on the state a host hands back (each patch in patches/ says why),
-# compiled into the plug-in in place of the installed file. The patched copy lives in the build tree only; the
-# configure step stops with an error when a patch no longer applies to the installed JUCE.
+# JUCE's VST3 wrapper with two checks of ours on the state a host hands back and a fix that keeps the host's run
+# loop for every view still open (each patch in patches/ says why), compiled into the plug-in in place of the
+# installed file. The patched copy lives in the build tree only; the configure step stops with an error when a patch
+# no longer applies to the installed JUCE.
 function (lumo_use_patched_vst3_wrapper pluginTarget)
     set (clientDir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
     set (clientSource "${clientDir}/juce_audio_plugin_client_VST3.cpp")
     set (wrapperSource "${clientDir}/VST3/juce_VST3_Wrapper.cpp")
     set (patchFiles
         "${PROJECT_SOURCE_DIR}/patches/juce-vst3-wrapper-trailer-size.patch"
-        "${PROJECT_SOURCE_DIR}/patches/juce-vst3-wrapper-private-data.patch")
+        "${PROJECT_SOURCE_DIR}/patches/juce-vst3-wrapper-private-data.patch"
+        "${PROJECT_SOURCE_DIR}/patches/juce-vst3-wrapper-shared-run-loop.patch")
     set (stagingDir "${CMAKE_BINARY_DIR}/juce-vst3-wrapper/staging")
     set (copyDir "${CMAKE_BINARY_DIR}/juce-vst3-wrapper/juce_audio_plugin_client")
     set_property (DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
@@ -33,7 +35,7 @@ function (lumo_use_patched_vst3_wrapper pluginTarget)
             ERROR_VARIABLE patchOutput)
         if (NOT patchResult EQUAL 0)
             message (FATAL_ERROR "${patchFile} does not apply to ${wrapperSource}:\n${patchOutput}\n"
-                "This JUCE is not the one the patch was written for: carry its check over by hand.")
+                "This JUCE is not the one the patch was written for: carry its change over by hand.")
         endif()
     endforeach()
 

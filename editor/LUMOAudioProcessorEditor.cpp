@@ -169,13 +169,7 @@ LUMOAudioProcessorEditor::LUMOAudioProcessorEditor (LUMOAudioProcessor& p)
     for (auto* button : { &previousPresetButton, &nextPresetButton, &presetDisplay })
         button->lightText = true;
 
-    for (auto* button : { &previousPresetButton,
-                          &nextPresetButton,
-                          &presetDisplay,
-                          &slotAButton,
-                          &slotBButton,
-                          &infoButton,
-                          &bypassButton })
+    for (auto* button : topBarButtons())
     {
         button->outlineVisible = false;
         button->darkFill = true;
@@ -265,11 +259,7 @@ LUMOAudioProcessorEditor::LUMOAudioProcessorEditor (LUMOAudioProcessor& p)
     developerPanel.addAndMakeVisible (v3Button);
     v3Button.addListener (this);
     v3Button.setClickingTogglesState (false);
-    v3Button.roleColours = true;
-    v3Button.pinkHighlight = false;
-    v3Button.hideOutline();
-    v3Button.setCornerRadius (12.0f);
-    v3Button.lightText = false;
+    stylePanelButton (v3Button);
     v3Button.setFont (getMontserratMediumFont (15.0f));
     refreshV3Button();
 

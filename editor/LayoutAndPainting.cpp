@@ -46,13 +46,7 @@ void LUMOAudioProcessorEditor::resized()
 
     bypassOverlay.setBounds (EditorLayout::bypassOverlay (width, height));
 
-    for (auto* button : { &previousPresetButton,
-                          &nextPresetButton,
-                          &presetDisplay,
-                          &slotAButton,
-                          &slotBButton,
-                          &infoButton,
-                          &bypassButton })
+    for (auto* button : topBarButtons())
         button->toFront (false);
 
     presetFlashOverlay.toFront (false);
@@ -156,6 +150,15 @@ void LUMOAudioProcessorEditor::setupSmallKnobLabel (juce::Label& label, const ju
     infoPanel.addAndMakeVisible (label);
 }
 
+void LUMOAudioProcessorEditor::stylePanelButton (BarButton& button)
+{
+    button.roleColours = true;
+    button.pinkHighlight = false;
+    button.hideOutline();
+    button.setCornerRadius (12.0f);
+    button.lightText = false;
+}
+
 void LUMOAudioProcessorEditor::setupInfoPanelButton (BarButton& button,
                                                      const juce::String& parameterId,
                                                      const juce::String& caption,
@@ -165,11 +168,7 @@ void LUMOAudioProcessorEditor::setupInfoPanelButton (BarButton& button,
     button.addListener (this);
     button.setButtonText (caption);
     button.setClickingTogglesState (true);
-    button.roleColours = true;
-    button.pinkHighlight = false;
-    button.hideOutline();
-    button.setCornerRadius (12.0f);
-    button.lightText = false;
+    stylePanelButton (button);
 
     if (attachment != nullptr && parameterId.isNotEmpty())
         *attachment = std::make_unique<ButtonAttachment> (audioProcessor.apvts, parameterId, button);

@@ -39,13 +39,7 @@ void LUMOAudioProcessorEditor::refreshZOrder()
         vuMeter.toBehind (panel);
     }
 
-    for (auto* button : { &previousPresetButton,
-                          &nextPresetButton,
-                          &presetDisplay,
-                          &slotAButton,
-                          &slotBButton,
-                          &infoButton,
-                          &bypassButton })
+    for (auto* button : topBarButtons())
         button->toFront (false);
 
     presetFlashOverlay.toFront (false);

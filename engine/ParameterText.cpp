@@ -168,27 +168,7 @@ float parseParameterText (const juce::String& text)
         }
     }
 
-    if (number.isEmpty())
-        return 0.0f;
-
-    auto hasDigit = false;
-    auto hasPoint = false;
-    for (int i = 0; i < number.length(); ++i)
-    {
-        const auto c = number[i];
-        if (c >= '0' && c <= '9')
-            hasDigit = true;
-        else if ((c == '+' || c == '-') && i == 0)
-            continue;
-        else if (c == '.' && ! hasPoint)
-            hasPoint = true;
-        else
-            return 0.0f;
-    }
-
-    if (! hasDigit)
-        return 0.0f;
-
-    const auto value = number.getDoubleValue();
-    return std::isfinite (value) ? static_cast<float> (value) : 0.0f;
+    double value = 0.0;
+    return parseDecimalNumber (number, value) ? static_cast<float> (value) : 0.0f;
 }
+

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/DecimalNumber.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** Ranges and texts of the parameters that a plain JUCE range cannot express: the two-segment release travel,

@@ -164,4 +164,22 @@ TEST_F (PanelFlows, GShowsTheDeveloperPanelWithItsV3Switch)
     EXPECT_EQ (EditorTestAccess::button (*window, "v3Button").getButtonText(), "v3 OFF");
     EXPECT_FALSE (EditorTestAccess::component (*window, "developerPanel").isVisible());
 }
+
+// Each slot carries whether the info panel was open, and a preset load shows the panel as the live slot says.
+TEST_F (PanelFlows, APanelThatAPresetLoadReopensIsDrawnNotJustThere)
+{
+    openEditor();
+    driver.click (button ("infoButton")); // open in slot A
+    settle();
+    driver.click (button ("slotBButton"));
+    driver.click (button ("infoButton")); // closed with its fade while B is live
+    settle();
+    driver.click (button ("slotAButton"));
+    ASSERT_FALSE (part ("infoPanel").isVisible());
+
+    EXPECT_TRUE (driver.pressKey (*editor, { juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0 }));
+    settle();
+    EXPECT_TRUE (part ("infoPanel").isVisible()) << "slot A was left with the panel open";
+    EXPECT_GT (part ("infoPanel").getAlpha(), 0.99f) << "shown, not an invisible panel catching clicks";
+}
 } // namespace

@@ -194,6 +194,8 @@ bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> 
 // Where the window shows the Threshold knob, and a spot of plain background that the compressor type colours.
 const juce::Rectangle<int> thresholdKnobArea { 48, 128, 112, 112 };
 const juce::Rectangle<int> backgroundArea { 400, 440, 40, 20 };
+// Where the window shows its two LED meters, side by side.
+const juce::Rectangle<int> metersArea { 648, 128, 128, 272 };
 
 class HostedWindow : public HostedLumo
 {
@@ -352,6 +354,34 @@ TEST_F (HostedWindow, TwoInstancesShowTheirOwnWindowsAtOnce)
     secondAudio.stop();
     EXPECT_TRUE (firstAudio.allSound());
     EXPECT_TRUE (secondAudio.allSound());
+}
+TEST_F (HostedWindow, AWindowKeepsRunningWhenAnotherInstancesWindowCloses)
+{
+    // A host hands both views the same run loop, and the plug-in's timers and repaints run only on it: closing one
+    // window must leave it with the other.
+    auto second = load();
+    ASSERT_NE (second, nullptr);
+    prepare (*plugin, 2, 48000.0, 256);
+    prepare (*second, 2, 48000.0, 256);
+
+    auto firstWindow = openWindow (*plugin);
+    auto secondWindow = openWindow (*second, { 448, 320 });
+    ASSERT_NE (firstWindow, nullptr);
+    ASSERT_NE (secondWindow, nullptr);
+
+    firstWindow.reset();
+    pumpFor (200);
+    const auto silent = grabFromScreen (*secondWindow);
+
+    // The meters read the audio on a timer: with sound arriving only now, they move only if the timer still runs.
+    AudioThread audio (*second);
+    EXPECT_TRUE (pumpUntil ([&] { return ! sameArea (silent, grabFromScreen (*secondWindow), metersArea); }))
+        << "the open window's meters froze when the other window closed";
+
+    secondWindow.reset();
+    audio.stop();
+    EXPECT_GT (audio.blocksDone(), 0);
+    EXPECT_TRUE (audio.allSound());
 }
 } // namespace
 } // namespace lumo::host

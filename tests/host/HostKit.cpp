@@ -110,6 +110,14 @@ juce::Array<juce::AudioProcessorParameter*> ourParameters (juce::AudioPluginInst
     return ours;
 }
 
+juce::StringArray shownValues (juce::AudioPluginInstance& plugin)
+{
+    juce::StringArray shown;
+    for (auto* p : ourParameters (plugin))
+        shown.add (ourParameterId (*p) + "=" + p->getCurrentValueAsText());
+    return shown;
+}
+
 void setRandomly (juce::AudioPluginInstance& plugin, juce::Random& random)
 {
     for (auto* p : ourParameters (plugin))

@@ -49,6 +49,10 @@ juce::String groupNameOf (juce::AudioPluginInstance& plugin, juce::AudioProcesso
 /** Our 22 parameters as the host sees them, without the wrapper's own bypass. */
 juce::Array<juce::AudioProcessorParameter*> ourParameters (juce::AudioPluginInstance& plugin);
 
+/** Every one of our parameters as "id=text", as the plug-in shows it: equal texts at full resolution mean equal
+    values. */
+juce::StringArray shownValues (juce::AudioPluginInstance& plugin);
+
 /** Every one of our parameters to a random normalised value, as host automation would. */
 void setRandomly (juce::AudioPluginInstance& plugin, juce::Random& random);
 

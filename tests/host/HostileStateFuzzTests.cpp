@@ -19,14 +19,6 @@ constexpr juce::int64 seed = 0x4c554d4f; // "LUMO"
 constexpr int casesPerLayer = 500;
 constexpr double stallMs = 1000.0; // a real state restores in well under a millisecond
 
-juce::StringArray shownValues (juce::AudioPluginInstance& plugin)
-{
-    juce::StringArray shown;
-    for (auto* p : ourParameters (plugin))
-        shown.add (ourParameterId (*p) + "=" + p->getCurrentValueAsText());
-    return shown;
-}
-
 class HostileStateFuzz : public HostedLumo, public ::testing::WithParamInterface<StateMutator::Layer>
 {
 protected:

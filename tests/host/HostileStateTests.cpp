@@ -14,15 +14,6 @@ namespace lumo::host
 namespace
 {
 
-/** Every one of our parameters as the plug-in shows it: equal texts at full resolution mean equal values. */
-juce::StringArray shownValues (juce::AudioPluginInstance& plugin)
-{
-    juce::StringArray shown;
-    for (auto* p : ourParameters (plugin))
-        shown.add (ourParameterId (*p) + "=" + p->getCurrentValueAsText());
-    return shown;
-}
-
 double restoreMs (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state)
 {
     const auto start = std::chrono::steady_clock::now();

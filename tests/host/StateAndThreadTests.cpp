@@ -12,17 +12,6 @@ namespace lumo::host
 namespace
 {
 
-/** Every one of our parameters as the plug-in shows it: equal texts at full resolution mean equal values. */
-juce::StringArray shownValues (juce::AudioPluginInstance& plugin)
-{
-    juce::StringArray shown;
-
-    for (auto* p : ourParameters (plugin))
-        shown.add (ourParameterId (*p) + "=" + p->getCurrentValueAsText());
-
-    return shown;
-}
-
 /** Runs the message loop until the condition holds or the time is up; other threads may need the message
     manager's lock meanwhile (JUCE's host takes it around every state call). */
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)

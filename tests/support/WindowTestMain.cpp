@@ -7,9 +7,10 @@
 
 #include <cstring>
 
-// Window tests: each process gets a private X server, a fresh HOME for the plug-in's preset folders, and the
-// message manager on this thread. ctest runs every test in a process of its own, so process-wide things (the
-// typefaces, the shadow cache, the state clipboard) start fresh each time.
+// Window tests, of the editor in this process and of the built plug-in's window through a host: each process gets a
+// private X server, a fresh HOME for the plug-in's preset folders, and the message manager on this thread. ctest
+// runs every test in a process of its own, so process-wide things (the typefaces, the shadow cache, the state
+// clipboard) start fresh each time.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);

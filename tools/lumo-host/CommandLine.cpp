@@ -42,7 +42,7 @@ const juce::StringArray valueOptions { "--plugin", "--out",     "--in",       "-
 
 bool readNumber (const juce::String& option, const juce::String& text, double& value, juce::String& error)
 {
-    if (parseDecimal (text.trim(), value))
+    if (parseDecimalNumber (text.trim(), value))
         return true;
 
     error = option + ": '" + text + "' is not a number";

@@ -5,35 +5,6 @@
 namespace lumo::host
 {
 
-bool parseDecimal (const juce::String& text, double& value)
-{
-    if (text.isEmpty())
-        return false;
-
-    auto hasDigit = false;
-    auto hasPoint = false;
-
-    for (int i = 0; i < text.length(); ++i)
-    {
-        const auto c = text[i];
-
-        if (c >= '0' && c <= '9')
-            hasDigit = true;
-        else if ((c == '+' || c == '-') && i == 0)
-            continue;
-        else if (c == '.' && ! hasPoint)
-            hasPoint = true;
-        else
-            return false;
-    }
-
-    if (! hasDigit)
-        return false;
-
-    value = text.getDoubleValue();
-    return std::isfinite (value);
-}
-
 NumberAndUnit splitNumberAndUnit (const juce::String& text)
 {
     const auto trimmed = text.trim();

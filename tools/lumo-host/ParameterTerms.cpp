@@ -33,13 +33,13 @@ juce::String unitFor (const juce::String& id)
 bool isNumberText (const juce::String& text)
 {
     double ignored = 0.0;
-    return parseDecimal (splitNumberAndUnit (text).number, ignored);
+    return parseDecimalNumber (splitNumberAndUnit (text).number, ignored);
 }
 
 double numberIn (const juce::String& text)
 {
     double value = 0.0;
-    return parseDecimal (splitNumberAndUnit (text).number, value) ? value : 0.0;
+    return parseDecimalNumber (splitNumberAndUnit (text).number, value) ? value : 0.0;
 }
 
 juce::String listOfChoices (const juce::StringArray& names)
@@ -210,12 +210,12 @@ ParameterTerms::Outcome ParameterTerms::set (const juce::String& typed, juce::St
     {
         const auto [number, typedUnit] = splitNumberAndUnit (text);
 
-        if (! parseDecimal (number, expectedNumber) || (typedUnit.isNotEmpty() && ! typedUnit.equalsIgnoreCase (unit)))
+        if (! parseDecimalNumber (number, expectedNumber) || (typedUnit.isNotEmpty() && ! typedUnit.equalsIgnoreCase (unit)))
         {
             error = takes + ", not '" + text + "'";
 
             if (typedUnit == "%" && unit.isEmpty() && low == 0.0 && high == 1.0
-                && parseDecimal (number, expectedNumber))
+                && parseDecimalNumber (number, expectedNumber))
                 error << " (for " << text << " give " << juce::String (expectedNumber / 100.0) << ")";
 
             return Outcome::refused;
@@ -257,7 +257,7 @@ bool ParameterTerms::shows (const juce::String& expectedText, double expectedNum
     const auto [number, shownUnit] = splitNumberAndUnit (shown);
     double shownNumber = 0.0;
     const auto resolution = std::pow (10.0, -decimalPlacesOf (number));
-    return parseDecimal (number, shownNumber) && std::abs (shownNumber - expectedNumber) <= resolution * 1.0001;
+    return parseDecimalNumber (number, shownNumber) && std::abs (shownNumber - expectedNumber) <= resolution * 1.0001;
 }
 
 } // namespace lumo::host

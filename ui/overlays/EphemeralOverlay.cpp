@@ -1,5 +1,6 @@
 #include "ui/overlays/EphemeralOverlay.h"
 
+#include "ui/RoundedShape.h"
 #include "ui/panels/PanelPainter.h"
 
 #include <algorithm>
@@ -143,17 +144,5 @@ void EphemeralOverlay::paint (juce::Graphics& g)
         return;
     }
 
-    juce::Path shape;
-    // JUCE takes the corner flags as top-left, top-right, bottom-left, bottom-right.
-    shape.addRoundedRectangle (bounds.getX(),
-                               bounds.getY(),
-                               bounds.getWidth(),
-                               bounds.getHeight(),
-                               *largest,
-                               *largest,
-                               cornerRadii[0] > 0.0f,
-                               cornerRadii[1] > 0.0f,
-                               cornerRadii[3] > 0.0f,
-                               cornerRadii[2] > 0.0f);
-    g.fillPath (shape);
+    g.fillPath (roundedShape (bounds, cornerRadii));
 }
