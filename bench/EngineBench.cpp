@@ -11,6 +11,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -99,6 +100,9 @@ void runBlocks (benchmark::State& state,
     juce::AudioBuffer<float> block (2, blockSize);
     int position = 0;
     double seconds = 0.0, yardstickSeconds = 0.0;
+    std::vector<double> blockSeconds, yardstickBlockSeconds; // for the medians
+    blockSeconds.reserve (1 << 20);
+    yardstickBlockSeconds.reserve (1 << 20);
     for (auto _ : state)
     {
         // a fresh copy each time, so the processed output never feeds back into the loop
@@ -109,6 +113,8 @@ void runBlocks (benchmark::State& state,
         benchmark::DoNotOptimize (block.getReadPointer (0));
         const auto elapsed = secondsSince (start);
         seconds += elapsed;
+        if (blockSeconds.size() < blockSeconds.capacity())
+            blockSeconds.push_back (elapsed);
         if (yardstick != nullptr)
         {
             for (int ch = 0; ch < 2; ++ch)
@@ -116,7 +122,10 @@ void runBlocks (benchmark::State& state,
             start = Clock::now();
             yardstick->process (block);
             benchmark::DoNotOptimize (block.getReadPointer (0));
-            yardstickSeconds += secondsSince (start);
+            const auto yardstickElapsed = secondsSince (start);
+            yardstickSeconds += yardstickElapsed;
+            if (yardstickBlockSeconds.size() < yardstickBlockSeconds.capacity())
+                yardstickBlockSeconds.push_back (yardstickElapsed);
         }
         state.SetIterationTime (elapsed);
         position = (position + blockSize) % (totalSamples - blockSize);
@@ -127,6 +136,19 @@ void runBlocks (benchmark::State& state,
     state.counters["realTimeFactor"] = benchmark::Counter (frames / sampleRate / seconds);
     if (yardstick != nullptr && yardstickSeconds > 0.0)
         state.counters["xYardstick"] = benchmark::Counter (seconds / yardstickSeconds);
+
+    // The median block, which a block interrupted by another process does not move: steadier than the mean when
+    // the machine is busy.
+    const auto median = [] (std::vector<double>& values) {
+        const auto middle = values.begin() + (std::ptrdiff_t) (values.size() / 2);
+        std::nth_element (values.begin(), middle, values.end());
+        return *middle;
+    };
+    if (! blockSeconds.empty())
+        state.counters["medianNsPerFrame"] = benchmark::Counter (median (blockSeconds) * 1.0e9 / blockSize);
+    if (! yardstickBlockSeconds.empty())
+        state.counters["medianXYardstick"] =
+            benchmark::Counter (median (blockSeconds) / median (yardstickBlockSeconds));
 }
 
 /** The whole processor, drift and engine, as a host runs it, paired with the yardstick. */
@@ -149,41 +171,55 @@ void juceCompressorYardstick (benchmark::State& state)
     runBlocks (
         state, false, [&] (juce::AudioBuffer<float>& block) { yardstick.process (block); }, nullptr);
 }
-BENCHMARK (juceCompressorYardstick)->UseManualTime();
 
 void processorDefaults (benchmark::State& state)
 {
     runProcessor (
         state, [] (LUMOAudioProcessor&) {}, false);
 }
-BENCHMARK (processorDefaults)->UseManualTime();
 
 void processorAutoRelease (benchmark::State& state)
 {
     runProcessor (
         state, [] (LUMOAudioProcessor& processor) { setParameter (processor, ParamIds::autoRelease, 1.0f); }, false);
 }
-BENCHMARK (processorAutoRelease)->UseManualTime();
 
 void processorAutoReleaseSilence (benchmark::State& state)
 {
     runProcessor (
         state, [] (LUMOAudioProcessor& processor) { setParameter (processor, ParamIds::autoRelease, 1.0f); }, true);
 }
-BENCHMARK (processorAutoReleaseSilence)->UseManualTime();
 
 void processorEveryStage (benchmark::State& state) { runProcessor (state, engageEveryStage, false); }
-BENCHMARK (processorEveryStage)->UseManualTime();
 
 void processorEveryStageSilence (benchmark::State& state) { runProcessor (state, engageEveryStage, true); }
-BENCHMARK (processorEveryStageSilence)->UseManualTime();
 
 void processorDefaultsSilence (benchmark::State& state)
 {
     runProcessor (
         state, [] (LUMOAudioProcessor&) {}, true);
 }
-BENCHMARK (processorDefaultsSilence)->UseManualTime();
+
+/** The audio cases in the order of the table. With a fixed number of blocks each runs exactly that many, so a
+    profiler counting instructions (callgrind, perf stat) sees the same work on every build. */
+void registerAudioCases (int fixedBlocks)
+{
+    const std::pair<const char*, void (*) (benchmark::State&)> cases[] = {
+        { "juceCompressorYardstick", juceCompressorYardstick },
+        { "processorDefaults", processorDefaults },
+        { "processorAutoRelease", processorAutoRelease },
+        { "processorAutoReleaseSilence", processorAutoReleaseSilence },
+        { "processorEveryStage", processorEveryStage },
+        { "processorEveryStageSilence", processorEveryStageSilence },
+        { "processorDefaultsSilence", processorDefaultsSilence },
+    };
+    for (const auto& [name, function] : cases)
+    {
+        auto* registered = benchmark::RegisterBenchmark (name, function)->UseManualTime();
+        if (fixedBlocks > 0)
+            registered->Iterations (fixedBlocks);
+    }
+}
 
 /** The console report, then a table of every case's time per frame and its multiple of the yardstick (the
     median of the repetitions when there are any). */
@@ -207,6 +243,8 @@ public:
             };
             entry.nsPerFrame = value ("nsPerFrame");
             entry.ratio = value ("xYardstick");
+            entry.medianNsPerFrame = value ("medianNsPerFrame");
+            entry.medianRatio = value ("medianXYardstick");
             if (entry.nsPerFrame <= 0.0)
                 continue; // not an audio case
             if (std::find (order.begin(), order.end(), run.run_name.function_name) == order.end())
@@ -222,14 +260,17 @@ public:
             return; // no audio case ran
         auto& out = GetOutputStream();
         out << "\nns per stereo frame, and the multiple of the yardstick (JUCE's dsp::Compressor) measured beside "
-               "it:\n";
+               "it; the mean over every block, then the median block:\n";
         for (const auto& name : order)
         {
             const auto& entry = summary[name];
             out << "  " << juce::String (name).paddedRight (' ', 30)
                 << juce::String (entry.nsPerFrame, 1).paddedLeft (' ', 8) << " ns";
-            if (entry.ratio > 0.0)
-                out << juce::String (entry.ratio, 2).paddedLeft (' ', 8) << " x";
+            out << (entry.ratio > 0.0 ? juce::String (entry.ratio, 2).paddedLeft (' ', 8) + " x"
+                                      : juce::String (" ").paddedRight (' ', 10));
+            out << juce::String (entry.medianNsPerFrame, 1).paddedLeft (' ', 10) << " ns";
+            if (entry.medianRatio > 0.0)
+                out << juce::String (entry.medianRatio, 2).paddedLeft (' ', 8) << " x";
             out << "\n";
         }
         out.flush();
@@ -239,7 +280,7 @@ private:
     struct Entry
     {
         std::string kind;
-        double nsPerFrame = 0.0, ratio = 0.0;
+        double nsPerFrame = 0.0, ratio = 0.0, medianNsPerFrame = 0.0, medianRatio = 0.0;
     };
     std::map<std::string, Entry> summary;
     std::vector<std::string> order;
@@ -248,8 +289,21 @@ private:
 
 int main (int argc, char** argv)
 {
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+    // --blocks=N: every audio case runs N blocks of 512 samples, for counting instructions per frame
+    int fixedBlocks = 0;
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i)
+    {
+        const juce::String argument (argv[i]);
+        if (argument.startsWith ("--blocks="))
+            fixedBlocks = std::max (1, argument.fromFirstOccurrenceOf ("=", false, false).getIntValue());
+        else
+            arguments.push_back (argv[i]);
+    }
+    auto numArguments = (int) arguments.size();
+    registerAudioCases (fixedBlocks);
+    benchmark::Initialize (&numArguments, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments (numArguments, arguments.data()))
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);

@@ -220,9 +220,10 @@ void CompressorEngine::runPasses (float* left, float* right, int numSamples) noe
     toneEqualiser.advance();
 
     auto& buffers = runBuffers;
-    runInputAndLevels (left, right, numSamples);
+    const auto hasEnvelopes = runInputAndLevels (left, right, numSamples);
     const DetectorChain::RunLevels levels { buffers.level.data(), buffers.rectified.data(), buffers.rms.data() };
-    detector.followEnvelopes (levels, numSamples, drift, buffers.envelope[0].data(), buffers.envelope[1].data());
+    if (! hasEnvelopes)
+        detector.followEnvelopes (levels, numSamples, drift, buffers.envelope[0].data(), buffers.envelope[1].data());
     detector.computeGains (levels,
                            buffers.envelope[0].data(),
                            buffers.envelope[1].data(),
@@ -245,91 +246,128 @@ void CompressorEngine::runPasses (float* left, float* right, int numSamples) noe
     toneEqualiser.processRun (left, right, numSamples);
 }
 
-void CompressorEngine::runInputAndLevels (float* left, float* right, int numSamples) noexcept
+bool CompressorEngine::runInputAndLevels (float* left, float* right, int numSamples) noexcept
 {
     // without drive the drift factors stay out of the signal
-    if (drive.isActive())
-        transformer.isActive() ? runInputChain<true, true> (left, right, numSamples)
-                               : runInputChain<true, false> (left, right, numSamples);
+    const auto& drift = driftSnapshot.values;
+    auto driven = drive.begin (StereoLanes::load (drift[DriftSnapshot::driveLeft], drift[DriftSnapshot::driveRight]));
+    const auto isDriven = drive.isActive();
+    // linked channels under a resting fixed release take their envelope in the same loop
+    const auto followsEnvelope = detector.canFollowLinkedRelease();
+    const auto levels = followsEnvelope ? LevelsWork::withEnvelope
+                        : autoReleaseOn ? LevelsWork::withRms
+                                        : LevelsWork::levelsOnly;
+    if (isDriven)
+        runInputAndLevels<true> (left, right, numSamples, driven, levels);
     else
-        transformer.isActive() ? runInputChain<false, true> (left, right, numSamples)
-                               : runInputChain<false, false> (left, right, numSamples);
-    autoReleaseOn ? runLevels<true> (left, right, numSamples) : runLevels<false> (left, right, numSamples);
+        runInputAndLevels<false> (left, right, numSamples, driven, levels);
+    if (isDriven)
+        drive.end (driven);
+    return followsEnvelope;
 }
 
-template <bool isDriven, bool isShaped>
-void CompressorEngine::runInputChain (float* left, float* right, int numSamples) noexcept
+template <bool isDriven>
+void CompressorEngine::runInputAndLevels (
+    float* left, float* right, int numSamples, Drive::Run& driven, LevelsWork levels) noexcept
 {
-    // Three passes, each small enough for its samples to overlap: the input gain and colour filter, frame by
-    // frame; the transformer's shaping and the saturator, which keep no state, four samples of a channel at a
-    // time; the drive's 60 Hz emphasis, frame by frame.
+    const auto isShaped = transformer.isActive();
+    if (levels == LevelsWork::withEnvelope)
+        isShaped ? runInputAndLevels<isDriven, true, false, true> (left, right, numSamples, driven)
+                 : runInputAndLevels<isDriven, false, false, true> (left, right, numSamples, driven);
+    else if (levels == LevelsWork::withRms)
+        isShaped ? runInputAndLevels<isDriven, true, true, false> (left, right, numSamples, driven)
+                 : runInputAndLevels<isDriven, false, true, false> (left, right, numSamples, driven);
+    else
+        isShaped ? runInputAndLevels<isDriven, true, false, false> (left, right, numSamples, driven)
+                 : runInputAndLevels<isDriven, false, false, false> (left, right, numSamples, driven);
+}
+
+template <bool isDriven, bool isShaped, bool needsRms, bool followsEnvelope>
+void CompressorEngine::runInputAndLevels (float* left, float* right, int numSamples, Drive::Run& driven) noexcept
+{
+    // The input chain and the level detection in one loop, four frames at a time, the detection one group behind:
+    // the input gain and colour filter take a group frame by frame; the transformer's shaping and the saturator,
+    // which keep no state, take its four samples of each channel at once; then the drive's 60 Hz emphasis and the
+    // detector, which hears the audio as the drive leaves it, take the group before, and maybe the envelope. The
+    // colour filter's recursion and the detector's no longer wait for each other, and each filter still sees its
+    // samples in order. The automatic release reads the rectified signal and the RMS as well.
     const auto& drift = driftSnapshot.values;
-    const auto driftPair = [&drift] (int leftEntry) {
-        return StereoLanes::load (drift[(size_t) leftEntry], drift[(size_t) leftEntry + 1]);
-    };
     auto colour = inputColour.begin();
-    const auto inputDrift = driftPair (DriftSnapshot::inputLeft);
-    for (int i = 0; i < numSamples; ++i)
-    {
+    const auto inputDrift = StereoLanes::load (drift[DriftSnapshot::inputLeft], drift[DriftSnapshot::inputRight]);
+    const auto leftShaper = transformer.beginInputForChannel (drift[DriftSnapshot::transformerLeft]);
+    const auto rightShaper = transformer.beginInputForChannel (drift[DriftSnapshot::transformerRight]);
+    const auto leftSaturator = driven.forChannel (0), rightSaturator = driven.forChannel (1);
+    const auto colourFrame = [&] (int i) noexcept LUMO_INLINE_LAMBDA {
         const auto x = StereoLanes::load (left[i], right[i]);
-        const auto v = isDriven ? colour.process (x, inputDrift) : colour.process (x);
-        left[i] = StereoLanes::left (v);
-        right[i] = StereoLanes::right (v);
-    }
-    inputColour.end (colour);
+        return isDriven ? colour.process (x, inputDrift) : colour.process (x);
+    };
+    const auto shape =
+        [] (__m128 v, const Transformer::InputRun& shaper, const Drive::Run& saturator) noexcept LUMO_INLINE_LAMBDA {
+            if (isShaped)
+                v = shaper.process (v);
+            return isDriven ? saturator.saturate (v) : v;
+        };
+    const auto inputGroup = [&] (int i) noexcept LUMO_INLINE_LAMBDA {
+        const auto f0 = colourFrame (i), f1 = colourFrame (i + 1), f2 = colourFrame (i + 2), f3 = colourFrame (i + 3);
+        const auto low = _mm_unpacklo_ps (f0, f1), high = _mm_unpacklo_ps (f2, f3); // l0 l1 r0 r1, l2 l3 r2 r3
+        _mm_storeu_ps (left + i, shape (_mm_movelh_ps (low, high), leftShaper, leftSaturator));
+        _mm_storeu_ps (right + i, shape (_mm_movehl_ps (high, low), rightShaper, rightSaturator));
+    };
+    const auto inputFrame = [&] (int i) noexcept LUMO_INLINE_LAMBDA {
+        const auto v = colourFrame (i);
+        left[i] = _mm_cvtss_f32 (shape (_mm_set_ss (StereoLanes::left (v)), leftShaper, leftSaturator));
+        right[i] = _mm_cvtss_f32 (shape (_mm_set_ss (StereoLanes::right (v)), rightShaper, rightSaturator));
+    };
 
-    auto driven = drive.begin (driftPair (DriftSnapshot::driveLeft));
-    if (isShaped || isDriven)
-    {
-        float* const channels[] = { left, right };
-        for (int c = 0; c < 2; ++c)
+    auto& buffers = runBuffers;
+    auto detection = detector.beginLevels (driftSnapshot);
+    auto envelopes = followsEnvelope ? detector.beginLinkedRelease (driftSnapshot) : DetectorChain::LinkedReleaseRun {};
+    const auto takesProgramme = needsRms && detector.takesProgramme();
+    auto programme = takesProgramme ? detector.beginProgramme() : AutoRelease::ProgrammeRun {};
+    const auto levelFrame = [&] (int i) noexcept LUMO_INLINE_LAMBDA {
+        auto v = StereoLanes::load (left[i], right[i]);
+        if (isDriven)
         {
-            auto* x = channels[c];
-            const auto shaper = transformer.beginInputForChannel (drift[(size_t) (DriftSnapshot::transformerLeft + c)]);
-            const auto saturator = driven.forChannel (c);
-            const auto shape = [&] (__m128 v) noexcept {
-                if (isShaped)
-                    v = shaper.process (v);
-                return isDriven ? saturator.saturate (v) : v;
-            };
-            int i = 0;
-            for (; i + 4 <= numSamples; i += 4)
-                _mm_storeu_ps (x + i, shape (_mm_loadu_ps (x + i)));
-            for (; i < numSamples; ++i)
-                x[i] = _mm_cvtss_f32 (shape (_mm_set_ss (x[i])));
-        }
-    }
-
-    if (isDriven)
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto v = driven.emphasise (StereoLanes::load (left[i], right[i]));
+            v = driven.emphasise (v);
             left[i] = StereoLanes::left (v);
             right[i] = StereoLanes::right (v);
         }
-        drive.end (driven);
-    }
-}
-
-template <bool needsRms>
-void CompressorEngine::runLevels (const float* left, const float* right, int numSamples) noexcept
-{
-    // the detector hears the audio as the drive leaves it; the automatic release reads the rectified signal and
-    // the RMS as well
-    auto& buffers = runBuffers;
-    auto levels = detector.beginLevels (driftSnapshot);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto detected = levels.process (StereoLanes::load (left[i], right[i]));
+        const auto detected = detection.process (v);
         _mm_storel_pi (reinterpret_cast<__m64*> (buffers.level.data() + 2 * i), detected.level);
+        if (followsEnvelope)
+            buffers.envelope[0][(size_t) i] = buffers.envelope[1][(size_t) i] =
+                envelopes.process (StereoLanes::left (detected.level), StereoLanes::right (detected.level));
         if (needsRms)
         {
             _mm_storel_pi (reinterpret_cast<__m64*> (buffers.rectified.data() + 2 * i), detected.rectified);
             _mm_storel_pi (reinterpret_cast<__m64*> (buffers.rms.data() + 2 * i), detected.rms);
+            if (takesProgramme)
+                programme.process (i, detected.rectified);
         }
+    };
+
+    const auto numGroups = numSamples / 4;
+    if (numGroups > 0)
+        inputGroup (0);
+    for (int group = 0; group < numGroups; ++group)
+    {
+        if (group + 1 < numGroups)
+            inputGroup (4 * (group + 1));
+        for (int i = 4 * group; i < 4 * group + 4; ++i)
+            levelFrame (i);
     }
-    detector.endLevels (levels);
+    for (int i = 4 * numGroups; i < numSamples; ++i)
+    {
+        inputFrame (i);
+        levelFrame (i);
+    }
+
+    inputColour.end (colour);
+    detector.endLevels (detection);
+    if (followsEnvelope)
+        detector.endLinkedRelease (envelopes);
+    if (takesProgramme)
+        detector.endProgramme (programme);
 }
 
 void CompressorEngine::applyGainsToRun (float* left, float* right, int numSamples, bool hasDetail) noexcept

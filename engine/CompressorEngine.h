@@ -64,11 +64,21 @@ private:
     void applySnap() noexcept;
     void processPart (float* left, float* right, int numSamples) noexcept;
     bool canRunInPasses() const noexcept;
+#if LUMO_STEREO_SSE
     void runPasses (float* left, float* right, int numSamples) noexcept;
-    void runInputAndLevels (float* left, float* right, int numSamples) noexcept;
-    template <bool isDriven, bool isShaped> void runInputChain (float* left, float* right, int numSamples) noexcept;
-    template <bool needsRms> void runLevels (const float* left, const float* right, int numSamples) noexcept;
+    bool runInputAndLevels (float* left, float* right, int numSamples) noexcept; // true: with the envelopes
+    enum class LevelsWork
+    {
+        levelsOnly,
+        withRms,     // and the rectified signal, for the automatic release
+        withEnvelope // linked channels under a resting fixed release
+    };
+    template <bool isDriven>
+    void runInputAndLevels (float* left, float* right, int numSamples, Drive::Run& driven, LevelsWork levels) noexcept;
+    template <bool isDriven, bool isShaped, bool needsRms, bool followsEnvelope>
+    void runInputAndLevels (float* left, float* right, int numSamples, Drive::Run& driven) noexcept;
     void applyGainsToRun (float* left, float* right, int numSamples, bool hasDetail) noexcept;
+#endif
     void copyDry (const float* left, const float* right, int numSamples) noexcept;
     void applyBlockSnapshot (const BlockParameters& p) noexcept;
     void prepareBlock (const BlockParameters& p, int numSamples) noexcept;

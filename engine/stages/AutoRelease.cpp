@@ -148,26 +148,19 @@ void AutoRelease::processLinkedRun (const float* levels,
                                     const float* releaseMs,
                                     int numSamples,
                                     float* envelope,
-                                    ReleaseStages& stages) noexcept
+                                    ReleaseStages& stages,
+                                    bool isProgrammeTaken) noexcept
 {
     auto& a = analysis;
 
-    // The programme averages, slow and fast of both channels side by side: one step per sample.
+    // The programme averages, slow and fast of both channels side by side: one step per sample, unless the level
+    // detection took them already.
+    if (! isProgrammeTaken)
     {
-        auto programme = _mm_setr_ps (programmeSlow[0], programmeSlow[1], programmeFast[0], programmeFast[1]);
-        const auto coefficients =
-            _mm_setr_ps (programmeSlowCoeff, programmeSlowCoeff, programmeFastCoeff, programmeFastCoeff);
+        auto programme = beginProgramme();
         for (int i = 0; i < numSamples; ++i)
-        {
-            const auto pair = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (rectified + 2 * i));
-            const auto twice = _mm_movelh_ps (pair, pair);
-            programme = _mm_add_ps (twice, _mm_mul_ps (_mm_sub_ps (programme, twice), coefficients));
-            _mm_store_ps (a.programme.data() + 4 * i, programme);
-        }
-        alignas (16) float last[4];
-        _mm_store_ps (last, programme);
-        programmeSlow = { { last[0], last[1] } };
-        programmeFast = { { last[2], last[3] } };
+            programme.process (i, _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (rectified + 2 * i)));
+        endProgramme (programme);
     }
 
     // What hangs on the programme alone, four samples at a time: the crest and the steadiness, the stage
@@ -177,8 +170,16 @@ void AutoRelease::processLinkedRun (const float* levels,
         const auto one = _mm_set1_ps (1.0f), zero = _mm_setzero_ps();
         for (int i = 0; i < numSamples; i += 4)
         {
-            const auto pairsOf = [i] (const float* values, __m128& l, __m128& r) {
-                const auto first = _mm_loadu_ps (values + 2 * i), second = _mm_loadu_ps (values + 2 * i + 4);
+            const auto pairsOf = [i, numSamples] (const float* values, __m128& l, __m128& r) {
+                // a last group short of four samples reads zeros past the run's end, never past the caller's arrays
+                alignas (16) float padded[8] = {};
+                const auto* source = values + 2 * i;
+                if (i + 4 > numSamples)
+                {
+                    std::copy (source, source + 2 * (numSamples - i), padded);
+                    source = padded;
+                }
+                const auto first = _mm_loadu_ps (source), second = _mm_loadu_ps (source + 4);
                 l = _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
                 r = _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
             };

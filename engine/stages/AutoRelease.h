@@ -87,14 +87,47 @@ public:
 #if LUMO_STEREO_SSE
     /** processSample for each sample of a steady run of linked stereo samples: levels, rectified signals and
         RMS values left and right side by side, releaseMs each sample's effective release time, envelope each
-        sample's envelope out. What does not hang on the envelope runs four samples at a time first. */
+        sample's envelope out. What does not hang on the envelope runs four samples at a time first, so the three
+        pair arrays are read up to numSamples rounded up to a multiple of four (the engine's run buffers hold that). */
     void processLinkedRun (const float* levels,
                            const float* rectified,
                            const float* rms,
                            const float* releaseMs,
                            int numSamples,
                            float* envelope,
-                           ReleaseStages& stages) noexcept;
+                           ReleaseStages& stages,
+                           bool isProgrammeTaken = false) noexcept;
+
+    /** The programme averages of a linked run, taken where the level detection's loop has each sample's rectified
+        signal, beside the detector's recursion rather than in a loop of their own; processLinkedRun is then told
+        they are taken. */
+    struct ProgrammeRun
+    {
+        __m128 programme, coefficients;
+        float* averages;
+
+        void process (int i, __m128 rectified) noexcept // left and right in lanes 0 and 1
+        {
+            const auto twice = _mm_movelh_ps (rectified, rectified);
+            programme = _mm_add_ps (twice, _mm_mul_ps (_mm_sub_ps (programme, twice), coefficients));
+            _mm_store_ps (averages + 4 * i, programme);
+        }
+    };
+
+    ProgrammeRun beginProgramme() noexcept
+    {
+        return { _mm_setr_ps (programmeSlow[0], programmeSlow[1], programmeFast[0], programmeFast[1]),
+                 _mm_setr_ps (programmeSlowCoeff, programmeSlowCoeff, programmeFastCoeff, programmeFastCoeff),
+                 analysis.programme.data() };
+    }
+
+    void endProgramme (const ProgrammeRun& run) noexcept
+    {
+        alignas (16) float last[4];
+        _mm_store_ps (last, run.programme);
+        programmeSlow = { { last[0], last[1] } };
+        programmeFast = { { last[2], last[3] } };
+    }
 #endif
 
     /** Linking or unlinking starts the analysis again from where the envelopes stand. */

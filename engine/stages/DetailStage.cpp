@@ -101,8 +101,16 @@ void DetailStage::runChannel (int channel,
     {
         // what takes no state, four samples at once: the level and its full lift, the compressor's reduction
         alignas (16) float levelDb[4], fullLift[4], reduction[4];
-        const auto level =
-            SimdMath::fastGainToDb (_mm_add_ps (_mm_loadu_ps (envelope + start), _mm_set1_ps (1.0e-20f)));
+        const auto count = std::min (4, numSamples - start);
+        // a last group short of four samples reads ones past the run's end, never past the caller's arrays
+        const auto fourOf = [start, count] (const float* values) {
+            if (count == 4)
+                return _mm_loadu_ps (values + start);
+            alignas (16) float padded[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
+            std::copy (values + start, values + start + count, padded);
+            return _mm_load_ps (padded);
+        };
+        const auto level = SimdMath::fastGainToDb (_mm_add_ps (fourOf (envelope), _mm_set1_ps (1.0e-20f)));
         _mm_store_ps (levelDb, level);
         const auto distance = _mm_sub_ps (_mm_set1_ps (thresholdDb), level);
         const auto u = StereoLanes::limit (zero, one, _mm_div_ps (distance, _mm_set1_ps (rangeDb)));
@@ -110,11 +118,9 @@ void DetailStage::runChannel (int channel,
             _mm_mul_ps (_mm_mul_ps (u, u), _mm_sub_ps (_mm_set1_ps (3.0f), _mm_mul_ps (_mm_set1_ps (2.0f), u))),
             _mm_set1_ps (depth));
         _mm_store_ps (fullLift, _mm_and_ps (_mm_cmpgt_ps (distance, zero), shaped)); // depthDb
-        const auto negated =
-            _mm_xor_ps (SimdMath::fastGainToDb (_mm_loadu_ps (compressorGain + start)), _mm_set1_ps (-0.0f));
+        const auto negated = _mm_xor_ps (SimdMath::fastGainToDb (fourOf (compressorGain)), _mm_set1_ps (-0.0f));
         _mm_store_ps (reduction, StereoLanes::limit (zero, _mm_set1_ps (24.0f), negated));
 
-        const auto count = std::min (4, numSamples - start);
         for (int k = 0; k < count; ++k)
         {
             if (levelDb[k] <= lowerEdge) // belowThreshold, with its hysteresis

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -147,43 +148,23 @@ void DetectorChain::followEnvelopes (const RunLevels& levels,
         const auto attackStep = [attack] (float env, float level) noexcept {
             return level + (env - level) * (1.0f - (1.0f - attack) * (0.1f + 1.8f * (level - env)));
         };
-        if (release + (smoothedMs - release) * releaseSmoothingCoeff == smoothedMs)
+        if (canFollowLinkedRelease())
         {
-            // the release smoothing has come to rest: every sample's release time is this one, and away from the
-            // threshold so is the release coefficient
-            effectiveMs = smoothedMs * releaseDrift;
-            const auto thresholdDb = gainComputer.getThresholdDb();
-            const auto awayFromThreshold =
-                leftRelease.get (sampleRate, juce::jlimit (10.0f, 1500.0f, effectiveMs * 1.0f));
+            auto run = beginLinkedRelease (drift);
             for (int i = 0; i < numSamples; ++i)
-            {
-                const auto level = std::max (levels.level[2 * i], levels.level[2 * i + 1]);
-                if (level > e)
-                    e = attackStep (e, level);
-                else
-                    e = level
-                        + (e - level)
-                              * (nearThresholdBand.contains (e, thresholdDb)
-                                     ? leftReleaseCoefficientFor (e, effectiveMs)
-                                     : awayFromThreshold);
-                e = std::max (e, minimumEnvelope);
-                leftEnvelope[i] = e;
-                rightEnvelope[i] = e;
-            }
+                leftEnvelope[i] = rightEnvelope[i] = run.process (levels.level[2 * i], levels.level[2 * i + 1]);
+            endLinkedRelease (run);
+            return;
         }
-        else
+        for (int i = 0; i < numSamples; ++i)
         {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                smoothedMs = release + (smoothedMs - release) * releaseSmoothingCoeff;
-                effectiveMs = smoothedMs * releaseDrift;
-                const auto level = std::max (levels.level[2 * i], levels.level[2 * i + 1]);
-                e = level > e ? attackStep (e, level)
-                              : level + (e - level) * leftReleaseCoefficientFor (e, effectiveMs);
-                e = std::max (e, minimumEnvelope);
-                leftEnvelope[i] = e;
-                rightEnvelope[i] = e;
-            }
+            smoothedMs = release + (smoothedMs - release) * releaseSmoothingCoeff;
+            effectiveMs = smoothedMs * releaseDrift;
+            const auto level = std::max (levels.level[2 * i], levels.level[2 * i + 1]);
+            e = level > e ? attackStep (e, level) : level + (e - level) * leftReleaseCoefficientFor (e, effectiveMs);
+            e = std::max (e, minimumEnvelope);
+            leftEnvelope[i] = e;
+            rightEnvelope[i] = e;
         }
         envelope = { { e, e } };
         releaseSmoothedMs = smoothedMs;
@@ -195,14 +176,29 @@ void DetectorChain::followEnvelopes (const RunLevels& levels,
     if (! dualMonoActive)
     {
         // linked under the automatic release: its analysis runs ahead of the envelope, four samples at a time
-        for (int i = 0; i < numSamples; ++i)
+        if (release + (releaseSmoothedMs - release) * releaseSmoothingCoeff == releaseSmoothedMs)
         {
-            releaseSmoothedMs = release + (releaseSmoothedMs - release) * releaseSmoothingCoeff;
+            // the release smoothing has come to rest: every sample's step gives this release time again
             effectiveReleaseMs = releaseSmoothedMs * releaseDrift;
-            runReleaseMs[(size_t) i] = effectiveReleaseMs;
+            std::fill (runReleaseMs.begin(), runReleaseMs.begin() + numSamples, effectiveReleaseMs);
         }
-        autoRelease.processLinkedRun (
-            levels.level, levels.rectified, levels.rms, runReleaseMs.data(), numSamples, leftEnvelope, releaseStages);
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                releaseSmoothedMs = release + (releaseSmoothedMs - release) * releaseSmoothingCoeff;
+                effectiveReleaseMs = releaseSmoothedMs * releaseDrift;
+                runReleaseMs[(size_t) i] = effectiveReleaseMs;
+            }
+        }
+        autoRelease.processLinkedRun (levels.level,
+                                      levels.rectified,
+                                      levels.rms,
+                                      runReleaseMs.data(),
+                                      numSamples,
+                                      leftEnvelope,
+                                      releaseStages,
+                                      std::exchange (isProgrammeTaken, false));
         for (int i = 0; i < numSamples; ++i)
             leftEnvelope[i] = rightEnvelope[i] = std::max (leftEnvelope[i], minimumEnvelope);
         if (numSamples > 0)

@@ -101,7 +101,7 @@ public:
         __m128 drift;
         bool isSideChainOff;
 
-        LevelDetector::StereoLevels process (__m128 x) noexcept
+        forcedinline LevelDetector::StereoLevels process (__m128 x) noexcept // state stays in the loop's registers
         {
             if (isSideChainOff)
             {
@@ -135,7 +135,62 @@ public:
         sideChain.end (run.sideChain);
         levelDetector.end (run.detector);
     }
+
+    /** Linked channels under the automatic release: the level detection's loop takes the programme averages. */
+    bool takesProgramme() const noexcept { return autoReleaseOn && ! dualMonoActive; }
+    AutoRelease::ProgrammeRun beginProgramme() noexcept { return autoRelease.beginProgramme(); }
+    void endProgramme (const AutoRelease::ProgrammeRun& run) noexcept
+    {
+        autoRelease.endProgramme (run);
+        isProgrammeTaken = true; // the next followEnvelopes hands this on
+    }
 #endif
+
+    /** The envelope of linked channels under the fixed release, for a steady run whose release smoothing has
+        come to rest (see canFollowLinkedRelease), its state in locals: the level detection's loop takes each
+        sample's envelope as it goes, the same as followEnvelopes would give. */
+    struct LinkedReleaseRun
+    {
+        DetectorChain* chain;
+        float envelope, attack, awayFromThreshold, effectiveMs, thresholdDb;
+
+        float process (float leftLevel, float rightLevel) noexcept
+        {
+            auto e = envelope;
+            const auto level = std::max (leftLevel, rightLevel);
+            if (level > e)
+                e = level + (e - level) * (1.0f - (1.0f - attack) * (0.1f + 1.8f * (level - e)));
+            else
+                e = level
+                    + (e - level)
+                          * (chain->nearThresholdBand.contains (e, thresholdDb)
+                                 ? chain->leftReleaseCoefficientFor (e, effectiveMs)
+                                 : awayFromThreshold);
+            envelope = std::max (e, minimumEnvelope);
+            return envelope;
+        }
+    };
+
+    bool canFollowLinkedRelease() const noexcept
+    {
+        const auto release = releaseSmooth.getTargetValue();
+        return ! dualMonoActive && ! autoReleaseOn
+               && release + (releaseSmoothedMs - release) * releaseSmoothingCoeff == releaseSmoothedMs;
+    }
+
+    LinkedReleaseRun beginLinkedRelease (const DriftSnapshot& drift) noexcept
+    {
+        // the release time is every sample's the same, and away from the threshold so is the coefficient
+        const auto effectiveMs = releaseSmoothedMs * drift.values[DriftSnapshot::releaseTime];
+        const auto awayFromThreshold = leftRelease.get (sampleRate, juce::jlimit (10.0f, 1500.0f, effectiveMs * 1.0f));
+        return { this, envelope[0], attackCoeff, awayFromThreshold, effectiveMs, gainComputer.getThresholdDb() };
+    }
+
+    void endLinkedRelease (const LinkedReleaseRun& run) noexcept
+    {
+        envelope = { { run.envelope, run.envelope } };
+        effectiveReleaseMs = run.effectiveMs;
+    }
 
     /** A steady run's detected levels, each sample's left and right side by side; the rectified signal and the
         RMS only when the automatic release reads them. */
@@ -214,6 +269,7 @@ private:
     ThresholdBand nearThresholdBand;
     GainStatistics statistics;
     bool reductionSumsNeeded = true;
+    bool isProgrammeTaken = false; // by the level detection, for this run's followEnvelopes
     alignas (16) std::array<float, maxRunLength> runReleaseMs {}; // each sample's effective release in a run
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DetectorChain)

@@ -62,7 +62,7 @@ public:
         __m128 rmsCoeff, peakCoeff, shortCoeff, blend, rmsWeight;
         bool useShortAverage, computesRms, isPurePeak;
 
-        StereoLevels process (__m128 sideChain, __m128 driftFactor) noexcept
+        forcedinline StereoLevels process (__m128 sideChain, __m128 driftFactor) noexcept
         {
             return levelsOf (_mm_mul_ps (emphasis.process (sideChain), driftFactor));
         }

@@ -72,7 +72,7 @@ public:
         Shape shape;
         __m128 mix, drift;
 
-        __m128 process (__m128 x) const noexcept
+        forcedinline __m128 process (__m128 x) const noexcept // a pass's loop keeps its constants in registers
         {
             const auto s = shape.process (_mm_mul_ps (x, drift));
             return _mm_add_ps (x, _mm_mul_ps (mix, _mm_sub_ps (s, x)));

@@ -152,11 +152,10 @@ TEST_F (EditorOnScreen, MetersShowingSignal)
     openEditor();
     AudioPump audio (processor, -3.0f);
     lumo::test::pumpMessages (800);
-    saveScreenshot ("editor-meters");
-    const auto shot = render();
-    audio.stop();
 
-    const auto containsColour = [&shot] (juce::Rectangle<int> area, juce::Colour colour) {
+    juce::Image shot;
+    const auto lit = [this, &shot] (const char* meter, juce::Colour colour) {
+        const auto area = part (meter).getBounds();
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
                 if (coloursMatch (shot.getPixelAt (x, y), colour, 1))
@@ -164,9 +163,17 @@ TEST_F (EditorOnScreen, MetersShowingSignal)
 
         return false;
     };
+    // The meters rise with their own ballistics from the readings the audio thread hands over; a loaded machine or a
+    // sanitized build runs the blocks and the timer ticks late, so wait for them rather than a fixed time.
+    waitUntil ([&] {
+        shot = render();
+        return lit ("vuMeter", Palette::warmWhite) && lit ("grMeter", Palette::deepTeal);
+    });
+    saveScreenshot ("editor-meters");
+    audio.stop();
 
     // A loud signal lights the level meter's lower LEDs fully, and the reduction lights the first GR LEDs.
-    EXPECT_TRUE (containsColour (part ("vuMeter").getBounds(), Palette::warmWhite));
-    EXPECT_TRUE (containsColour (part ("grMeter").getBounds(), Palette::deepTeal));
+    EXPECT_TRUE (lit ("vuMeter", Palette::warmWhite));
+    EXPECT_TRUE (lit ("grMeter", Palette::deepTeal));
 }
 } // namespace

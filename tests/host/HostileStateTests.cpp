@@ -273,8 +273,10 @@ TEST_F (HostileState, StatesNoRealOneComesNearAreRefusedWithoutStallingOrCrashin
 
         const auto ms = restoreMs (*plugin, c.state); // once: JUCE keeps the names it has read, a second is quicker
         EXPECT_EQ (shownValues (*plugin), untouched);
-        // generous, for a loaded machine or a sanitized build: the unbounded reading took seconds
-        EXPECT_LT (ms, 2.0 * hostMs + normalMs + 250.0)
+        // generous, for a loaded machine: the unbounded reading took seconds. A sanitized build makes every
+        // allocation, copy and release of these megabyte buffers, most of them the host's, cost far more and vary
+        // from run to run with the machine's load, so the margin grows with it as the tests' time limits do
+        EXPECT_LT (ms, 2.0 * hostMs + normalMs + 250.0 * LUMO_TEST_TIME_SCALE)
             << "the host took " << hostMs << " ms, a normal restore " << normalMs;
     }
     ASSERT_GT (cases[0].state.getSize(), (size_t) 3500000);

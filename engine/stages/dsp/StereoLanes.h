@@ -10,6 +10,14 @@
 #include <emmintrin.h>
 #define LUMO_STEREO_SSE 1
 
+// For the small lambdas of a pass's loop, which must be inlined for their filter states to stay in registers;
+// forcedinline cannot mark a lambda.
+#if defined(__GNUC__)
+#define LUMO_INLINE_LAMBDA __attribute__ ((always_inline))
+#else
+#define LUMO_INLINE_LAMBDA
+#endif
+
 namespace StereoLanes
 {
 inline __m128 load (float left, float right) noexcept { return _mm_setr_ps (left, right, 0.0f, 0.0f); }

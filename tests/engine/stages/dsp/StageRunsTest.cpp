@@ -383,7 +383,9 @@ TEST (StageRuns, LinkedAutomaticReleaseMatchesItsSampleStep)
 
         const auto numSamples = 4096;
         const auto signal = testSignal (numSamples);
-        std::vector<float> levels ((size_t) numSamples * 2), rectified (levels.size()), rms (levels.size());
+        // a run reads its pairs four samples at a time, as far as the engine's run buffers reach: room for three
+        // more samples past the last run's end
+        std::vector<float> levels ((size_t) (numSamples + 3) * 2), rectified (levels.size()), rms (levels.size());
         std::vector<float> releaseMs ((size_t) numSamples);
         std::array<float, 2> meanSquare {};
         for (int i = 0; i < numSamples; ++i)
