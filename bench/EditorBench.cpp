@@ -76,19 +76,29 @@ std::unique_ptr<juce::AudioProcessorEditor> openOnScreen (LUMOAudioProcessor& pr
     return editor;
 }
 
-/** Opens a window and paints its first frame; returns how long that took, in milliseconds. */
-double openAndPaintFirstFrame (LUMOAudioProcessor& processor)
+struct FirstFrame
+{
+    double milliseconds = 0.0;
+    double cpuMilliseconds = 0.0; // the message thread's own share, which a busy machine inflates less
+};
+
+/** Opens a window and paints its first frame; returns how long that took. */
+FirstFrame openAndPaintFirstFrame (LUMOAudioProcessor& processor)
 {
     const auto start = std::chrono::steady_clock::now();
+    const auto cpuStart = threadCpuSeconds();
     auto editor = openOnScreen (processor);
 
     if (auto* peer = editor->getPeer())
         peer->performAnyPendingRepaintsNow();
 
-    const auto elapsed = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+    const FirstFrame frame {
+        std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count(),
+        1000.0 * (threadCpuSeconds() - cpuStart)
+    };
     editor.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    return elapsed;
+    return frame;
 }
 
 /** From createEditor to the window's first frame painted and handed to the X server. The first window of the process
@@ -100,10 +110,12 @@ void BM_CreateEditorToFirstFrame (benchmark::State& state)
     const Screen screen;
     LUMOAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
-    state.counters["first_window_ms"] = openAndPaintFirstFrame (processor);
+    const auto first = openAndPaintFirstFrame (processor);
+    state.counters["first_window_ms"] = first.milliseconds;
+    state.counters["first_window_cpu_ms"] = first.cpuMilliseconds;
 
     for (auto _ : state)
-        state.SetIterationTime (openAndPaintFirstFrame (processor) / 1000.0);
+        state.SetIterationTime (openAndPaintFirstFrame (processor).milliseconds / 1000.0);
 }
 BENCHMARK (BM_CreateEditorToFirstFrame)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (20);
 
@@ -148,13 +160,15 @@ private:
     std::thread thread;
 };
 
-/** Ten seconds of one open window with moving meters: the message thread's share of one core, and the X server's. */
+/** Ten seconds of one open window with moving meters: the message thread's share of one core, and the X server's.
+    With the argument 1 the window opens with its info panel showing, as a host restores it when the user left it. */
 void BM_OpenWindowWithMovingMeters (benchmark::State& state)
 {
     const Screen screen;
     LUMOAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
     processor.apvts.getParameter (ParamIds::threshold)->setValueNotifyingHost (0.2f); // about -32 dB: it compresses
+    processor.apvts.state.setProperty ("uiInfoPanelVisible", state.range (0) != 0, nullptr);
     auto editor = openOnScreen (processor);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (500); // the first paint and the fonts are not counted
 
@@ -175,5 +189,10 @@ void BM_OpenWindowWithMovingMeters (benchmark::State& state)
 
     editor.reset();
 }
-BENCHMARK (BM_OpenWindowWithMovingMeters)->Unit (benchmark::kSecond)->Iterations (1);
+BENCHMARK (BM_OpenWindowWithMovingMeters)
+    ->ArgName ("info_panel")
+    ->Arg (0)
+    ->Arg (1)
+    ->Unit (benchmark::kSecond)
+    ->Iterations (1);
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/Typefaces.h"
 
 #include "state/FactoryPresets.h"
+#include "ui/EmbeddedTypeface.h"
 
 #include <atomic>
 
@@ -16,8 +17,12 @@ juce::Typeface::Ptr createEmbeddedTypeface (const char* identifier)
     const auto* data = FactoryPresets::getNamedResource (identifier, size);
     juce::Typeface::Ptr face;
 
+    // Not Typeface::createSystemTypefaceFor: on Linux that first scans every installed font, which the first
+    // window of a process would wait for. Nor is it a fallback: JUCE reads the data through the same FreeType, and
+    // with data FreeType cannot open it uses the face it never got. No typeface sets the flag instead, and the fonts
+    // fall back to JUCE's choice.
     if (data != nullptr && size > 0)
-        face = juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+        face = EmbeddedTypeface::create (data, (size_t) size);
 
     if (face == nullptr)
         embeddedFontFailed = true;

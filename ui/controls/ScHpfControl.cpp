@@ -229,9 +229,14 @@ void ScHpfControl::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWhe
 
 void ScHpfControl::timerCallback()
 {
-    refreshState();
+    // A fade that ends during this tick still needs its last frame.
+    const auto wasFading = colourFading || textFading;
+
+    refreshState(); // repaints by itself when the value or the hover state changed
     advanceAnimations();
 
-    if (! dragging || colourFading || textFading)
+    // At rest the control looks as it did: repainting it (and the window under it) on every tick cost a few per cent
+    // of a core for as long as the info panel was open.
+    if (wasFading || colourFading || textFading)
         repaint();
 }

@@ -14,15 +14,15 @@ constexpr float designLed = 17.0f;
 constexpr float designGap = 1.5f;
 constexpr float ledInset = 0.08f;
 
-juce::uint8 alphaByte (float brightness)
+/** The alpha at which the lit colour covers an LED of this brightness; 0 shows the grey LED alone. */
+juce::uint8 litAlpha (float brightness)
 {
-    if (brightness <= 0.0f)
+    const auto b = juce::jlimit (0.0f, 1.0f, brightness);
+
+    if (b <= 0.001f)
         return 0;
 
-    if (brightness >= 1.0f)
-        return 255;
-
-    return (juce::uint8) juce::roundToInt (brightness * 255.0f);
+    return b >= 1.0f ? (juce::uint8) 255 : (juce::uint8) juce::roundToInt (b * 255.0f);
 }
 } // namespace
 
@@ -118,10 +118,38 @@ void LedLadder::updateColumns (float leftLevel, float rightLevel, bool inverted)
     const auto rightChanged = updateLedBrightness (rightLevel, thresholds, ledRight, inverted);
 
     if (leftChanged || rightChanged)
-        repaint();
+        repaintLedsThatLookDifferent();
 }
 
-void LedLadder::paint (juce::Graphics& g)
+float LedLadder::brightnessOf (int led) const noexcept
+{
+    return led < numLeds ? ledLeft[(size_t) led] : ledRight[(size_t) (led - numLeds)];
+}
+
+void LedLadder::repaintLedsThatLookDifferent()
+{
+    // Every repaint also repaints the window under it, so only the span of LEDs that look different is repainted.
+    // One rectangle around them, not one per LED: the window pays for each rectangle of a frame (clearing, clipping,
+    // a copy to the screen and its reply), which cost more than the few unchanged LEDs between them.
+    juce::Rectangle<int> area;
+
+    for (int led = 0; led < numLedsShown; ++led)
+    {
+        const int alpha = litAlpha (brightnessOf (led));
+
+        if (alpha != shownAlpha[(size_t) led])
+        {
+            const auto& ledArea = repaintAreas[(size_t) led];
+            area = area.isEmpty() ? ledArea : area.getUnion (ledArea);
+            shownAlpha[(size_t) led] = alpha;
+        }
+    }
+
+    if (! area.isEmpty())
+        repaint (area);
+}
+
+void LedLadder::resized()
 {
     const auto available = juce::jmax (0.0f, (float) getHeight() - 2.0f);
     const auto k = juce::jmin (available / designHeight, 1.0f);
@@ -138,20 +166,50 @@ void LedLadder::paint (juce::Graphics& g)
         const auto row = stacking == Stacking::bottomUp ? (float) (numLeds - 1 - i) : (float) i;
         const auto y = row * pitch + top + ledInset;
 
-        for (const auto& [x, brightness] :
-             { std::pair (xLeft, ledLeft[(size_t) i]), std::pair (xRight, ledRight[(size_t) i]) })
+        for (const auto& [column, x] : { std::pair (0, xLeft), std::pair (1, xRight) })
         {
-            const juce::Rectangle<float> circle (x + ledInset, y, side, side);
-            g.setColour (unlitColour);
-            g.fillEllipse (circle);
+            const auto index = (size_t) (column * numLeds + i);
+            circles[index] = { x + ledInset, y, side, side };
+            // The spare pixel covers a sprite placed on the nearest whole screen pixel at a fractional scale.
+            repaintAreas[index] = circles[index].getSmallestIntegerContainer().expanded (1);
+        }
+    }
 
-            const auto b = juce::jlimit (0.0f, 1.0f, brightness);
+    spriteScale = 0.0f; // drawn again at the next paint
+}
 
-            if (b > 0.001f)
-            {
-                g.setColour (litColours[(size_t) i].withAlpha (alphaByte (b)));
-                g.fillEllipse (circle);
-            }
+void LedLadder::paint (juce::Graphics& g)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (scale != spriteScale)
+    {
+        juce::Image scratch (juce::Image::ARGB,
+                             juce::jmax (1, (int) std::ceil ((float) getWidth() * scale)),
+                             juce::jmax (1, (int) std::ceil ((float) getHeight() * scale)),
+                             false);
+
+        for (size_t led = 0; led < sprites.size(); ++led)
+            sprites[led] = LedSprite (circles[led], unlitColour, litColours[led % (size_t) numLeds], scale, scratch);
+
+        spriteScale = scale;
+    }
+
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+
+    for (int i = 0; i < numLeds; ++i)
+    {
+        for (const auto led : { i, numLeds + i }) // left, then right
+        {
+            if (! g.clipRegionIntersects (repaintAreas[(size_t) led]))
+                continue;
+
+            const auto alpha = litAlpha (brightnessOf (led));
+            sprites[(size_t) led].draw (g, alpha);
+
+            // Drawn perhaps only in part: unless it shows what the last tick asked for, the next repaints it whole.
+            if ((int) alpha != shownAlpha[(size_t) led])
+                shownAlpha[(size_t) led] = unknownAlpha;
         }
     }
 }

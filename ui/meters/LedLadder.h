@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/meters/LedSprite.h"
 #include "ui/meters/MeterReadingSource.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,7 +10,8 @@
 
 /** What the two LED meters share: two columns (left, right) of 15 round LEDs, their brightness with a soft partial
     LED at the edge of the lit range, each LED smoothed, the stale-readings rule and the painting. Every 16 ms the
-    meter reads its source; it repaints only when an LED visibly moved. Message thread. */
+    meter reads its source; when an LED visibly moved it repaints the span of the LEDs that now look different.
+    The LEDs are drawn once per size and screen scale and then copied. Message thread. */
 class LedLadder : public juce::Component, public juce::Timer
 {
 public:
@@ -31,6 +33,7 @@ public:
     const LedValues& getLedRight() const noexcept { return ledRight; }
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
 
     static constexpr int timerIntervalMs = 16;
     static constexpr int staleTickLimit = 5; // more ticks than this without a new block read as silence
@@ -65,12 +68,27 @@ protected:
     const LedValues thresholds;
 
 private:
+    static constexpr int numLedsShown = 2 * numLeds; // the left column's LEDs, then the right column's
+
+    float brightnessOf (int led) const noexcept;
+    void repaintLedsThatLookDifferent();
+
     const Stacking stacking;
     const std::array<juce::Colour, numLeds> litColours;
     LedValues ledLeft {};
     LedValues ledRight {};
     int lastCounter = 0;
     int staleTicks = 0;
+
+    std::array<juce::Rectangle<float>, numLedsShown> circles;
+    std::array<juce::Rectangle<int>, numLedsShown> repaintAreas; // each circle with a pixel to spare all round
+    std::array<LedSprite, numLedsShown> sprites;
+    float spriteScale = 0.0f; // the screen scale the sprites were drawn for; 0 before the first paint
+
+    // The alpha of the lit colour each LED shows on screen, or unknownAlpha after a paint that may have left it
+    // otherwise. A tick repaints an LED only when its alpha now differs from this.
+    static constexpr int unknownAlpha = -1;
+    std::array<int, numLedsShown> shownAlpha {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LedLadder)
 };

@@ -57,7 +57,18 @@ void drawShadow (juce::Graphics& g, juce::Rectangle<float> bounds, float cornerR
     if (! image.isValid() || g.getClipBounds().isEmpty())
         return;
 
+    // Clip by the part of the image that can show, not by all of it: JUCE turns every row of a clipping image into a
+    // clip line, whatever the clip already is, so every small repaint under a panel (the meters under the info panel,
+    // sixty times a second) paid for both whole blurred images. The pixels to spare keep the cut out of reach of the
+    // resampling on a screen with a scale other than 1.
+    const auto placed = image.getBounds() + juce::Point<int> (x0 - margin, y0 - margin);
+    const auto showing = placed.getIntersection (g.getClipBounds().expanded (2));
+
+    if (showing.isEmpty())
+        return;
+
     juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (image, juce::AffineTransform::translation ((float) (x0 - margin), (float) (y0 - margin)));
+    g.reduceClipRegion (image.getClippedImage (showing - placed.getPosition()),
+                        juce::AffineTransform::translation ((float) showing.getX(), (float) showing.getY()));
     g.fillAll();
 }

@@ -187,3 +187,47 @@ TEST_F (ScHpfOnScreen, FollowsAHostChangeOnItsOwnTimer)
     hz = 150.0f;
     EXPECT_TRUE (pumpUntil ([this] { return control.getShownText() == "SC HPF: 150hz"; }));
 }
+
+namespace
+{
+/** Stands in for the control's picture and counts what the control asks to have repainted. */
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return record(); }
+    bool invalidate (const juce::Rectangle<int>&) override { return record(); }
+    void releaseResources() override {}
+
+    bool record()
+    {
+        ++requests;
+        return false;
+    }
+
+    int requests = 0;
+};
+} // namespace
+
+TEST_F (ScHpfOnScreen, RepaintsWhileItFadesAndNotAtRest)
+{
+    lumo::test::ManualClock clock; // fades move only when the test moves time
+    auto* recorder = new RepaintRecorder();
+    control.setCachedComponentImage (recorder); // owned by the control from here on
+    const auto requestsDuring = [&] (int milliseconds) {
+        recorder->requests = 0;
+        lumo::test::pumpMessages (milliseconds);
+        return recorder->requests;
+    };
+
+    EXPECT_EQ (requestsDuring (200), 0) << "at rest: a dozen ticks and nothing to show";
+
+    hz = 150.0f; // from the host
+    EXPECT_TRUE (pumpUntil ([this] { return control.getShownText() == "SC HPF: 150hz"; }));
+    EXPECT_GT (requestsDuring (100), 0) << "the cross-fade is under way";
+
+    recorder->requests = 0;
+    clock.advance (150);
+    EXPECT_TRUE (pumpUntil ([&] { return control.getTextFade() == 1.0f; }));
+    EXPECT_GT (recorder->requests, 0) << "the fade's last frame is asked for";
+    EXPECT_EQ (requestsDuring (200), 0) << "the fade is over";
+}

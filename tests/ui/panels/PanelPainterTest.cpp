@@ -26,6 +26,19 @@ bool sameImages (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
+/** A default panel drawn on a screen of the given scale, with the clip first reduced to `areas` unless empty. */
+juce::Image renderOnScreen (float scale, const juce::RectangleList<int>& areas)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (300.0f * scale), juce::roundToInt (340.0f * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+
+    if (! areas.isEmpty())
+        g.reduceClipRegion (areas);
+
+    drawPanel (g, { 30.0f, 20.0f, 240.0f, 287.0f }, defaultPanelStyle());
+    return image;
+}
 } // namespace
 
 TEST (PanelPainter, StylesHoldTheirColours)
@@ -106,4 +119,35 @@ TEST (PanelPainter, SnapshotsOnTheWindowBackground)
     }
 
     EXPECT_TRUE (lumo::test::saveSnapshot (image, "panels-on-window"));
+}
+
+TEST (PanelPainter, AnAreaRepaintedAloneLooksAsInTheWholePanel)
+{
+    // What a window repaints under a panel when something behind it moves: small areas in the middle, across an edge
+    // and in a corner of the panel, and one beyond its shadows.
+    juce::RectangleList<int> areas;
+
+    for (const auto area : { juce::Rectangle<int> (120, 150, 19, 21),
+                             juce::Rectangle<int> (236, 40, 40, 280),
+                             juce::Rectangle<int> (24, 290, 30, 30),
+                             juce::Rectangle<int> (0, 0, 300, 12) })
+        areas.add (area);
+
+    for (const auto scale : { 1.0f, 1.5f, 2.0f })
+    {
+        SCOPED_TRACE (testing::Message() << "scale " << scale);
+        const auto whole = renderOnScreen (scale, {});
+        const auto repainted = renderOnScreen (scale, areas);
+
+        for (const auto& area : areas)
+        {
+            // The screen pixels wholly inside the area: a fractional scale softens the clip's own edge.
+            const auto pixels = (area.toFloat() * scale).getSmallestIntegerContainer().reduced (1);
+
+            for (int y = pixels.getY(); y < pixels.getBottom(); ++y)
+                for (int x = pixels.getX(); x < pixels.getRight(); ++x)
+                    ASSERT_EQ (repainted.getPixelAt (x, y), whole.getPixelAt (x, y))
+                        << "at " << x << ", " << y << " in " << area.toString();
+        }
+    }
 }
