@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -44,17 +45,54 @@ void engageEveryStage (LUMOAudioProcessor& processor)
     setParameter (processor, ParamIds::mix, 0.8f);
 }
 
-/** Ten seconds of a stereo test signal, a -6 dBFS sine with a little noise, or silence. */
-juce::AudioBuffer<float> makeSignal (bool isSilent)
+/** What a case feeds the engine: the benchmark's first signal, a -6 dBFS sine with a little noise, the same in both
+    channels; pink noise at -12 dBFS RMS, each channel its own, which keeps a compressor working around its
+    threshold as programme does; or silence. */
+enum class Signal
+{
+    sine,
+    pink,
+    silence
+};
+
+/** Pink noise from white by a sum of one-pole filters spread over the audio band, its level set afterwards. */
+void fillPinkNoise (float* samples, int numSamples, juce::Random& random)
+{
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, b3 = 0.0, b4 = 0.0, b5 = 0.0, b6 = 0.0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto white = 2.0 * random.nextDouble() - 1.0;
+        b0 = 0.99886 * b0 + white * 0.0555179;
+        b1 = 0.99332 * b1 + white * 0.0750759;
+        b2 = 0.96900 * b2 + white * 0.1538520;
+        b3 = 0.86650 * b3 + white * 0.3104856;
+        b4 = 0.55000 * b4 + white * 0.5329522;
+        b5 = -0.7616 * b5 - white * 0.0168980;
+        samples[i] = (float) (b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362);
+        b6 = white * 0.115926;
+    }
+    auto sumOfSquares = 0.0;
+    for (int i = 0; i < numSamples; ++i)
+        sumOfSquares += (double) samples[i] * samples[i];
+    const auto gain = std::pow (10.0, -12.0 / 20.0) / std::sqrt (sumOfSquares / numSamples);
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = (float) (samples[i] * gain);
+}
+
+/** Ten seconds of a stereo test signal. */
+juce::AudioBuffer<float> makeSignal (Signal kind)
 {
     const auto totalSamples = static_cast<int> (sampleRate) * signalSeconds;
     juce::AudioBuffer<float> signal (2, totalSamples);
     signal.clear();
     juce::Random random (1);
-    if (! isSilent)
+    if (kind == Signal::sine)
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < totalSamples; ++i)
                 signal.setSample (ch, i, 0.5f * std::sin (0.0131f * i) + 0.05f * (random.nextFloat() - 0.5f));
+    if (kind == Signal::pink)
+        for (int ch = 0; ch < 2; ++ch)
+            fillPinkNoise (signal.getWritePointer (ch), totalSamples, random); // one generator: each channel its own
     return signal;
 }
 
@@ -71,7 +109,8 @@ struct Yardstick
         compressor.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
     }
 
-    void process (juce::AudioBuffer<float>& block)
+    // kept out of line, so a profiler can count its instructions apart (callgrind --toggle-collect)
+    __attribute__ ((noinline)) void process (juce::AudioBuffer<float>& block)
     {
         juce::dsp::AudioBlock<float> audio (block);
         compressor.process (juce::dsp::ProcessContextReplacing<float> (audio));
@@ -89,13 +128,14 @@ double secondsSince (Clock::time_point start) { return std::chrono::duration<dou
     the yardstick, timed apart: the two take turns under the same load, so their ratio holds even on a busy
     machine, where each one's own time wanders. */
 void runBlocks (benchmark::State& state,
-                bool isSilent,
+                Signal kind,
                 const std::function<void (juce::AudioBuffer<float>&)>& process,
                 Yardstick* yardstick)
 {
     juce::ScopedNoDenormals noDenormals; // as a host's audio thread runs
-    const auto signal = makeSignal (isSilent);
-    const auto yardstickSignal = makeSignal (false);
+    const auto signal = makeSignal (kind);
+    // silence gives the yardstick nothing to do: it takes the sine there, as it always did
+    const auto yardstickSignal = makeSignal (kind == Signal::pink ? Signal::pink : Signal::sine);
     const auto totalSamples = signal.getNumSamples();
     juce::AudioBuffer<float> block (2, blockSize);
     int position = 0;
@@ -152,7 +192,7 @@ void runBlocks (benchmark::State& state,
 }
 
 /** The whole processor, drift and engine, as a host runs it, paired with the yardstick. */
-void runProcessor (benchmark::State& state, const std::function<void (LUMOAudioProcessor&)>& configure, bool isSilent)
+void runProcessor (benchmark::State& state, const std::function<void (LUMOAudioProcessor&)>& configure, Signal kind)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     LUMOAudioProcessor processor;
@@ -161,61 +201,61 @@ void runProcessor (benchmark::State& state, const std::function<void (LUMOAudioP
     juce::MidiBuffer midi;
     Yardstick yardstick;
     runBlocks (
-        state, isSilent, [&] (juce::AudioBuffer<float>& block) { processor.processBlock (block, midi); }, &yardstick);
+        state, kind, [&] (juce::AudioBuffer<float>& block) { processor.processBlock (block, midi); }, &yardstick);
 }
 
 /** The yardstick alone, for its own line in the table. */
-void juceCompressorYardstick (benchmark::State& state)
+void runYardstick (benchmark::State& state, Signal kind)
 {
     Yardstick yardstick;
     runBlocks (
-        state, false, [&] (juce::AudioBuffer<float>& block) { yardstick.process (block); }, nullptr);
+        state, kind, [&] (juce::AudioBuffer<float>& block) { yardstick.process (block); }, nullptr);
 }
 
-void processorDefaults (benchmark::State& state)
+void defaults (LUMOAudioProcessor&) {}
+void autoRelease (LUMOAudioProcessor& processor) { setParameter (processor, ParamIds::autoRelease, 1.0f); }
+
+/** The defaults with another threshold: how the cost moves as the programme comes nearer the threshold. */
+template <int thresholdDb> void defaultsAtThreshold (LUMOAudioProcessor& processor)
 {
-    runProcessor (
-        state, [] (LUMOAudioProcessor&) {}, false);
+    setParameter (processor, ParamIds::threshold, (float) thresholdDb);
 }
 
-void processorAutoRelease (benchmark::State& state)
+struct AudioCase
 {
-    runProcessor (
-        state, [] (LUMOAudioProcessor& processor) { setParameter (processor, ParamIds::autoRelease, 1.0f); }, false);
-}
-
-void processorAutoReleaseSilence (benchmark::State& state)
-{
-    runProcessor (
-        state, [] (LUMOAudioProcessor& processor) { setParameter (processor, ParamIds::autoRelease, 1.0f); }, true);
-}
-
-void processorEveryStage (benchmark::State& state) { runProcessor (state, engageEveryStage, false); }
-
-void processorEveryStageSilence (benchmark::State& state) { runProcessor (state, engageEveryStage, true); }
-
-void processorDefaultsSilence (benchmark::State& state)
-{
-    runProcessor (
-        state, [] (LUMOAudioProcessor&) {}, true);
-}
+    const char* name;
+    void (*configure) (LUMOAudioProcessor&); // nullptr: the yardstick alone
+    Signal signal;
+};
 
 /** The audio cases in the order of the table. With a fixed number of blocks each runs exactly that many, so a
     profiler counting instructions (callgrind, perf stat) sees the same work on every build. */
 void registerAudioCases (int fixedBlocks)
 {
-    const std::pair<const char*, void (*) (benchmark::State&)> cases[] = {
-        { "juceCompressorYardstick", juceCompressorYardstick },
-        { "processorDefaults", processorDefaults },
-        { "processorAutoRelease", processorAutoRelease },
-        { "processorAutoReleaseSilence", processorAutoReleaseSilence },
-        { "processorEveryStage", processorEveryStage },
-        { "processorEveryStageSilence", processorEveryStageSilence },
-        { "processorDefaultsSilence", processorDefaultsSilence },
+    const AudioCase cases[] = {
+        { "juceCompressorYardstick", nullptr, Signal::sine },
+        { "processorDefaults", defaults, Signal::sine },
+        { "processorAutoRelease", autoRelease, Signal::sine },
+        { "processorAutoReleaseSilence", autoRelease, Signal::silence },
+        { "processorEveryStage", engageEveryStage, Signal::sine },
+        { "processorEveryStageSilence", engageEveryStage, Signal::silence },
+        { "processorDefaultsSilence", defaults, Signal::silence },
+        { "pinkJuceCompressorYardstick", nullptr, Signal::pink },
+        { "pinkDefaults", defaults, Signal::pink }, // threshold -18 dB
+        { "pinkAutoRelease", autoRelease, Signal::pink },
+        { "pinkEveryStage", engageEveryStage, Signal::pink },
+        { "pinkDefaultsThreshold-40", defaultsAtThreshold<-40>, Signal::pink },
+        { "pinkDefaultsThreshold-10", defaultsAtThreshold<-10>, Signal::pink },
     };
-    for (const auto& [name, function] : cases)
+    for (const auto& audioCase : cases)
     {
-        auto* registered = benchmark::RegisterBenchmark (name, function)->UseManualTime();
+        auto* registered = benchmark::RegisterBenchmark (audioCase.name, [audioCase] (benchmark::State& state) {
+            if (audioCase.configure == nullptr)
+                runYardstick (state, audioCase.signal);
+            else
+                runProcessor (state, audioCase.configure, audioCase.signal);
+        });
+        registered->UseManualTime();
         if (fixedBlocks > 0)
             registered->Iterations (fixedBlocks);
     }
