@@ -35,6 +35,11 @@ void OutputFilters::setBlockTarget (float hpfValue, float lpfValue) noexcept
 {
     const auto isHighPassOn = isHpfActive (hpfValue);
     const auto isLowPassOn = isLpfActive (lpfValue);
+    // a filter that stood still while off starts again from silence, not from a state long out of date
+    if (isHighPassOn && isIdle (hpfOnSmooth))
+        highPass.reset();
+    if (isLowPassOn && isIdle (lpfOnSmooth))
+        lowPass.reset();
     if (isHighPassOn)
         hpfHzSmooth.setTargetValue (hpfDesignCutoff (hpfValue));
     if (isLowPassOn)

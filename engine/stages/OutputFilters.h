@@ -27,6 +27,8 @@ public:
     {
         highPassOn = hpfOnSmooth.getNextValue();
         lowPassOn = lpfOnSmooth.getNextValue();
+        isHighPassIdle = isIdle (hpfOnSmooth);
+        isLowPassIdle = isIdle (lpfOnSmooth);
         // the cut-offs only need a look while one of them ramps, or right after a reset
         if (hpfHzSmooth.isSmoothing() || lpfHzSmooth.isSmoothing() || needsRetune)
         {
@@ -46,41 +48,36 @@ public:
 
     float processSample (int channel, float x) noexcept
     {
-        x += (highPass.processSample (channel, x) - x) * highPassOn;
-        return x + (lowPass.processSample (channel, x) - x) * lowPassOn;
+        if (! isHighPassIdle)
+            x += (highPass.processSample (channel, x) - x) * highPassOn;
+        return isLowPassIdle ? x : x + (lowPass.processSample (channel, x) - x) * lowPassOn;
     }
 
 #if LUMO_STEREO_SSE
     /** Both channels at once (left in lane 0, right in lane 1): the same values as processSample on each. */
     __m128 processStereo (__m128 x) noexcept
     {
-        x = _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (highPass.processStereo (x), x), _mm_set1_ps (highPassOn)));
-        return _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (lowPass.processStereo (x), x), _mm_set1_ps (lowPassOn)));
+        if (! isHighPassIdle)
+            x = _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (highPass.processStereo (x), x), _mm_set1_ps (highPassOn)));
+        return isLowPassIdle
+                   ? x
+                   : _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (lowPass.processStereo (x), x), _mm_set1_ps (lowPassOn)));
     }
 
-    /** A steady run of stereo samples in place (after advance): processStereo on each. Both filters run on or
-        off; switched off and settled, they only keep their state moving, side by side in one register. */
+    /** A steady run of stereo samples in place (after advance): processStereo on each. */
     void processRun (float* left, float* right, int numSamples) noexcept
     {
-        if (highPassOn == 0.0f && lowPassOn == 0.0f)
-        {
-            // off, each filter adds (filtered - x) x 0 to x: the signal passes as it is, the states still follow it
-            auto pair = highPass.beginPair (lowPass);
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const auto x = StereoLanes::load (left[i], right[i]);
-                pair.process (_mm_movelh_ps (x, x));
-            }
-            highPass.endPair (pair, lowPass);
-            return;
-        }
+        if (isHighPassIdle && isLowPassIdle)
+            return; // both switched off and faded out: the signal passes as it is
         auto high = highPass.begin(), low = lowPass.begin();
         const auto highOn = _mm_set1_ps (highPassOn), lowOn = _mm_set1_ps (lowPassOn);
         for (int i = 0; i < numSamples; ++i)
         {
             auto x = StereoLanes::load (left[i], right[i]);
-            x = _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (high.process (x).highPass, x), highOn));
-            x = _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (low.process (x).lowPass, x), lowOn));
+            if (! isHighPassIdle)
+                x = _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (high.process (x).highPass, x), highOn));
+            if (! isLowPassIdle)
+                x = _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (low.process (x).lowPass, x), lowOn));
             left[i] = StereoLanes::left (x);
             right[i] = StereoLanes::right (x);
         }
@@ -96,6 +93,11 @@ public:
     float getLowPassCutoff() const noexcept { return lastLpfCutoff; }
 
 private:
+    static bool isIdle (const juce::SmoothedValue<float>& onSmooth) noexcept
+    {
+        return ! onSmooth.isSmoothing() && onSmooth.getCurrentValue() == 0.0f;
+    }
+
     double sampleRate = 0.0;
     juce::SmoothedValue<float> hpfHzSmooth, lpfHzSmooth, hpfOnSmooth, lpfOnSmooth;
     // each for left and right; a filter switched off keeps running, so it fades out (and back in) from a live state
@@ -104,6 +106,9 @@ private:
     float lastHpfCutoff = std::numeric_limits<float>::quiet_NaN();
     float lastLpfCutoff = std::numeric_limits<float>::quiet_NaN();
     float highPassOn = 0.0f, lowPassOn = 0.0f;
+    // Switched off and faded out, a filter costs nothing: it stands still until it is switched on again, and then
+    // fades in from silence, as if the programme had only just begun.
+    bool isHighPassIdle = false, isLowPassIdle = false;
     bool needsRetune = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutputFilters)

@@ -99,6 +99,38 @@ TEST (OutputFilters, SwitchingAFilterOffFadesItOutAtItsLastCutoff)
         ASSERT_LT (std::abs (out[(size_t) i] - out[(size_t) i - 1]), 0.01f); // no click
 }
 
+TEST (OutputFilters, AFilterSwitchedOnAgainFadesInFromSilenceAndCatchesUp)
+{
+    // off and faded out, the high-pass stands still; switched on again it starts from a cleared state, so it
+    // neither clicks nor replays the past, and soon sounds as one that never stopped
+    OutputFilters resting, running;
+    for (auto* filters : { &resting, &running })
+    {
+        filters->prepare (48000.0);
+        filters->snap (120.0f, 20001.0f);
+        filters->resetFilters();
+    }
+    const auto in = sineSamples (90.0, 48000.0, 48000, 0.5f);
+    std::vector<float> out, reference;
+    for (int i = 0; i < (int) in.size(); ++i)
+    {
+        if (i == 4800)
+            resting.setBlockTarget (0.0f, 20001.0f); // off: fades out over 40 ms, then rests
+        if (i == 24000)
+            resting.setBlockTarget (120.0f, 20001.0f); // on again
+        resting.advance();
+        out.push_back (resting.processSample (0, in[(size_t) i]));
+        running.advance();
+        reference.push_back (running.processSample (0, in[(size_t) i]));
+    }
+    for (int i = 24000 - 2400; i < 24000; ++i)
+        ASSERT_EQ (out[(size_t) i], in[(size_t) i]); // off and rested: the signal passes as it is
+    for (int i = 24000; i < 24000 + 1920; ++i)
+        ASSERT_LT (std::abs (out[(size_t) i] - out[(size_t) i - 1]), 0.02f); // no click while it fades in
+    for (int i = 24000 + 9600; i < (int) out.size(); ++i)
+        ASSERT_NEAR (out[(size_t) i], reference[(size_t) i], 1.0e-4f); // 200 ms on, as if it had never stopped
+}
+
 TEST (OutputFilters, CutoffMovesWithoutAJump)
 {
     OutputFilters filters;
