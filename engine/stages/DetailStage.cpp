@@ -138,7 +138,7 @@ void DetailStage::runChannel (int channel,
 
             if (lift != liftOfGain) // setGainFromLift: a lift at rest keeps its gain
             {
-                g = Decibels::toGain (lift);
+                g = Decibels::fastToGain (lift);
                 liftOfGain = lift;
             }
             out[start + k] = g;

@@ -190,6 +190,6 @@ inline void DetailStage::setGainFromLift (int channel) noexcept
     const auto c = (size_t) channel;
     if (liftDb[c] == gainForLift[c]) // a lift at rest keeps its gain: no power per sample
         return;
-    gain[c] = Decibels::toGain (liftDb[c]);
+    gain[c] = Decibels::fastToGain (liftDb[c]);
     gainForLift[c] = liftDb[c];
 }

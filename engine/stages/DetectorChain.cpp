@@ -59,6 +59,9 @@ void DetectorChain::prepare (double newSampleRate, const BlockParameters& p) noe
     attackCoeff = attackCoefficientFor (levelDetector.getCurrentPeakBlend());
     leftRelease = {};
     rightRelease = {};
+    nearThreshold = {};
+    nearTable.clear(); // its coefficients hang on the sample rate
+    heldQueries = 0;
     statistics.clear();
 }
 
@@ -110,6 +113,33 @@ void DetectorChain::prepareBlock (int numSamples, bool isAutoReleaseOn) noexcept
         autoRelease.stats.clear();
     attackCoeff = attackCoefficientFor (levelDetector.getCurrentPeakBlend());
     statistics.clear();
+}
+
+float DetectorChain::untabulatedCoefficientFor (float leftEnvelope, float releaseMs, float thresholdDb) noexcept
+{
+    if (releaseMs == heldReleaseMs && thresholdDb == heldThresholdDb)
+    {
+        // A release time and threshold that held this long will likely hold on: tabulate them, over the band as
+        // contains last measured it for this threshold, each node the way an envelope there goes.
+        if (++heldQueries == queriesBeforeTable)
+            nearTable.build (releaseMs,
+                             thresholdDb,
+                             nearThresholdBand.low,
+                             nearThresholdBand.high,
+                             [this, releaseMs, thresholdDb] (float level, float& coefficient) {
+                                 auto piece = 0;
+                                 coefficient = nearThresholdCoefficientFor (level, releaseMs, thresholdDb, piece);
+                                 return piece;
+                             });
+    }
+    else
+    {
+        heldReleaseMs = releaseMs;
+        heldThresholdDb = thresholdDb;
+        heldQueries = 1;
+    }
+    auto piece = 0;
+    return nearThresholdCoefficientFor (leftEnvelope, releaseMs, thresholdDb, piece);
 }
 
 float DetectorChain::attackCoefficientFor (float peakBlend) const noexcept

@@ -8,6 +8,7 @@
 #include "engine/stages/ReleaseStages.h"
 #include "engine/stages/SideChainFilter.h"
 #include "engine/stages/dsp/Decibels.h"
+#include "engine/stages/dsp/NearThresholdTable.h"
 #include "engine/stages/dsp/OnePole.h"
 #include "engine/stages/dsp/RunLength.h"
 
@@ -243,6 +244,8 @@ private:
     LinkChange applyLinkChange (bool isStereo) noexcept;
     void fixedRelease (const std::array<LevelDetector::ChannelLevel, 2>& levels, bool isStereo) noexcept;
     float leftReleaseCoefficientFor (float leftEnvelope, float releaseMs) noexcept;
+    float nearThresholdCoefficientFor (float leftEnvelope, float releaseMs, float thresholdDb, int& piece) noexcept;
+    float untabulatedCoefficientFor (float leftEnvelope, float releaseMs, float thresholdDb) noexcept;
     void collectStatistics (const std::array<LevelDetector::ChannelLevel, 2>& levels,
                             const std::array<float, 2>& gainsDb,
                             bool isStereo) noexcept;
@@ -266,6 +269,11 @@ private:
     int type = 0;
     float attackCoeff = 0.0f;
     OnePole::SixtyDbCoefficientCache leftRelease, rightRelease;
+    OnePole::NearThresholdCoefficientCache nearThreshold;
+    NearThresholdTable nearTable; // the same coefficients for a release time and threshold that hold
+    static constexpr int queriesBeforeTable = 2048;
+    float heldReleaseMs = 0.0f, heldThresholdDb = 0.0f;
+    int heldQueries = 0; // near-threshold releases in a row with the same release time and threshold
     ThresholdBand nearThresholdBand;
     GainStatistics statistics;
     bool reductionSumsNeeded = true;
@@ -406,16 +414,36 @@ inline void DetectorChain::fixedRelease (const std::array<LevelDetector::Channel
         envelope[1] = envelope[0];
 }
 
-inline float DetectorChain::leftReleaseCoefficientFor (float leftEnvelope, float releaseMs) noexcept
+forcedinline float DetectorChain::leftReleaseCoefficientFor (float leftEnvelope, float releaseMs) noexcept
+{
+    // the envelope's recursion waits on this every sample of a release: the common ways stay inline
+    const auto thresholdDb = gainComputer.getThresholdDb();
+    if (! nearThresholdBand.contains (leftEnvelope, thresholdDb))
+        return leftRelease.get (sampleRate, juce::jlimit (10.0f, 1500.0f, releaseMs));
+    if (! nearTable.isFor (releaseMs, thresholdDb))
+        return untabulatedCoefficientFor (leftEnvelope, releaseMs, thresholdDb);
+    const auto coefficient = nearTable.lookup (leftEnvelope);
+    if (coefficient == coefficient) // NaN on the few segments that hold a kink
+        return coefficient;
+    auto piece = 0;
+    return nearThresholdCoefficientFor (leftEnvelope, releaseMs, thresholdDb, piece);
+}
+
+inline float DetectorChain::nearThresholdCoefficientFor (float leftEnvelope,
+                                                         float releaseMs,
+                                                         float thresholdDb,
+                                                         int& piece) noexcept
 {
     // near the threshold the release is up to 15 % shorter, so the gain lets go of the knee a little sooner
-    auto nearThreshold = 0.0f;
-    if (nearThresholdBand.contains (leftEnvelope, gainComputer.getThresholdDb()))
-        nearThreshold = juce::jlimit (
-            0.0f,
-            1.0f,
-            1.0f - std::abs (Decibels::fastGainToDb (leftEnvelope + 1.0e-20f) - gainComputer.getThresholdDb()) / 6.0f);
-    return leftRelease.get (sampleRate, juce::jlimit (10.0f, 1500.0f, releaseMs * (1.0f - 0.15f * nearThreshold)));
+    const auto overDb = Decibels::quickGainToDb (leftEnvelope) - thresholdDb;
+    const auto distanceDb = std::abs (overDb);
+    if (distanceDb < 6.0f)
+    {
+        piece = overDb < 0.0f ? -1 : 1;
+        return nearThreshold.get (sampleRate, releaseMs, distanceDb);
+    }
+    piece = 0;
+    return leftRelease.get (sampleRate, juce::jlimit (10.0f, 1500.0f, releaseMs));
 }
 
 inline void DetectorChain::collectStatistics (const std::array<LevelDetector::ChannelLevel, 2>& levels,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/stages/dsp/Decibels.h"
 #include "engine/stages/dsp/SimdMath.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -46,8 +47,8 @@ public:
         return lastGain;
     }
 
-    /** process for each envelope of a run while the threshold and knee hold still (after advance). The
-        logarithm and the power stay the library's, one per sample; what lies between runs four at a time. */
+    /** process for each envelope of a run while the threshold and knee hold still (after advance), four samples
+        at a time. */
     void processRun (const float* envelope, float* linear, float* decibels, int numSamples) noexcept;
 
     /** Linear gain for an envelope level; knee hardness 1 is a hard knee, 0 the full soft knee. */
@@ -71,18 +72,19 @@ public:
     bool isRamping() const noexcept { return thresholdSmooth.isSmoothing() || kneeHardnessSmooth.isSmoothing(); }
 
 private:
-    // 20 log10 and 10^(x/20) through base 2: the same values to a rounding, at a fraction of the cost per sample
+    // 20 log10 and 10^(x/20) through base 2, with the engine's own logarithm and power: within 4e-7 dB and
+    // 1e-8 of the library's, and four samples of a run take them at once
     static constexpr float decibelsPerOctave = 6.0205999f, octavesPerDecibel = 1.0f / decibelsPerOctave;
 
     static float levelDbOf (float envelope) noexcept
     {
         const auto v = envelope + 1.0e-20f;
-        return v > 0.0f ? std::max (decibelsPerOctave * std::log2 (v), -100.0f) : -100.0f;
+        return v > 0.0f ? std::max (decibelsPerOctave * Decibels::fastLog2 (v), -100.0f) : -100.0f;
     }
 
     static float linearOf (float changeDb) noexcept
     {
-        return changeDb > -100.0f ? std::exp2 (changeDb * octavesPerDecibel) : 0.0f;
+        return changeDb > -100.0f ? Decibels::fastExp2 (changeDb * octavesPerDecibel) : 0.0f;
     }
 
     static float changeDbFor (float levelDb, float thresholdDb, int compressorType, float kneeHardness) noexcept;
@@ -210,35 +212,26 @@ GainComputer::changeDbLanes (__m128 levelDb, float thresholdDb, int compressorTy
 
 inline void GainComputer::processRun (const float* envelope, float* linear, float* decibels, int numSamples) noexcept
 {
-    // Three passes, so that no sample waits on another: the logarithms, each one a library call; what lies
-    // between them, four samples at once; the powers. A sample whose envelope or change repeats the one before
-    // takes that one's value again.
-    auto previousEnvelope = -1.0f, previousLevelDb = 0.0f; // -1: no envelope
-    for (int i = 0; i < numSamples; ++i)
-    {
-        if (envelope[i] != previousEnvelope)
-        {
-            previousEnvelope = envelope[i];
-            previousLevelDb = levelDbOf (envelope[i]);
-        }
-        decibels[i] = previousLevelDb;
-    }
-
+    // no sample waits on another: the logarithm, the curve and the power of four at once
+    const auto tiny = _mm_set1_ps (1.0e-20f), floorDb = _mm_set1_ps (-100.0f), zero = _mm_setzero_ps();
     int i = 0;
     for (; i + 4 <= numSamples; i += 4)
-        _mm_storeu_ps (decibels + i, changeDbLanes (_mm_loadu_ps (decibels + i), thresholdDb, type, kneeHardness));
-    for (; i < numSamples; ++i)
-        decibels[i] = changeDbFor (decibels[i], thresholdDb, type, kneeHardness);
-
-    auto previousChange = 1.0f, previousLinear = 0.0f; // 1: no change, which is 0 or below
-    for (int k = 0; k < numSamples; ++k)
     {
-        if (decibels[k] != previousChange)
-        {
-            previousChange = decibels[k];
-            previousLinear = linearOf (decibels[k]);
-        }
-        linear[k] = previousLinear;
+        const auto v = _mm_add_ps (_mm_loadu_ps (envelope + i), tiny);
+        const auto levelDb = StereoLanes::select (
+            _mm_cmpgt_ps (v, zero),
+            SimdMath::max (_mm_mul_ps (_mm_set1_ps (decibelsPerOctave), SimdMath::fastLog2 (v)), floorDb),
+            floorDb);
+        const auto changeDb = changeDbLanes (levelDb, thresholdDb, type, kneeHardness);
+        const auto power = SimdMath::fastExp2 (_mm_mul_ps (changeDb, _mm_set1_ps (octavesPerDecibel)));
+        _mm_storeu_ps (decibels + i, changeDb);
+        _mm_storeu_ps (linear + i, _mm_and_ps (_mm_cmpgt_ps (changeDb, floorDb), power));
+    }
+    for (; i < numSamples; ++i)
+    {
+        const auto gain = compute (envelope[i], thresholdDb, type, kneeHardness);
+        linear[i] = gain.linear;
+        decibels[i] = gain.decibels;
     }
 
     if (numSamples > 0)

@@ -42,6 +42,57 @@ inline float fastLog2 (float x) noexcept
     std::fmax takes it, but inline: the library call cost more than the logarithm. */
 inline float fastGainToDb (float gain) noexcept { return 6.0206f * fastLog2 (gain > 1.0e-20f ? gain : 1.0e-20f); }
 
+/** log2 of a positive normal float to within 1e-7, like fastLog2, but by a polynomial alone: no division, and
+    terms paired so that few wait on each other. For the envelope's distance from the threshold, which its
+    recursion waits on every sample. */
+inline float quickLog2 (float x) noexcept
+{
+    std::int32_t bits = 0;
+    std::memcpy (&bits, &x, sizeof (bits));
+    const auto exponent = (bits - 0x3f3504f3) >> 23; // mantissa taken in [sqrt 0.5, sqrt 2)
+    bits -= exponent * (1 << 23);
+    float m = 0.0f;
+    std::memcpy (&m, &bits, sizeof (m));
+    // a fit of log2 (1 + t) / t over that span
+    const auto t = m - 1.0f;
+    const auto t2 = t * t;
+    const auto low = (1.44269502f - 0.721352935f * t) + t2 * (0.480916709f - 0.360225171f * t);
+    const auto high = (0.287288874f - 0.249271825f * t) + t2 * (0.232652575f - 0.14275974f * t);
+    return static_cast<float> (exponent) + t * (low + (t2 * t2) * high);
+}
+
+/** 20 log10 of a positive normal gain through quickLog2. */
+inline float quickGainToDb (float gain) noexcept { return 6.0206f * quickLog2 (gain); }
+
+/** 2^x for x from -125 up: the nearest whole power of two times a polynomial of what is left, within 1e-8 of
+    the true value and exactly 1 at 0. For the gains taken once per sample, where a library power costs too much. */
+inline float fastExp2 (float x) noexcept
+{
+    x = x > -125.0f ? x : -125.0f; // the power of two stays a normal number
+    constexpr auto magic = 12582912.0f; // 1.5 x 2^23: adding and taking it away rounds to the nearest whole
+    const auto whole = (x + magic) - magic;
+    const auto f = x - whole;
+    // a fit of (2^f - 1) / f over -0.5..0.5, so that 2^0 is exactly 1
+    auto q = 0.0013390863f + f * 0.00015453163f;
+    q = 0.0096180826f + f * q;
+    q = 0.055503571f + f * q;
+    q = 0.24022651f + f * q;
+    q = 0.69314719f + f * q;
+    const auto fraction = 1.0f + f * q;
+    std::int32_t bits = 0;
+    std::memcpy (&bits, &fraction, sizeof (bits));
+    bits += static_cast<std::int32_t> (whole) * (1 << 23);
+    float result = 0.0f;
+    std::memcpy (&result, &bits, sizeof (result));
+    return result;
+}
+
+/** toGain through fastExp2: within 1e-7 of it, for gains that move every sample. */
+inline float fastToGain (float decibels) noexcept
+{
+    return decibels > -100.0f ? fastExp2 (decibels * (1.0f / 6.0205999f)) : 0.0f;
+}
+
 /** fastGainToDb that remembers its last argument: an envelope or gain that holds still needs no new logarithm. */
 struct FastGainToDbCache
 {

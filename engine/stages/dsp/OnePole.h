@@ -46,6 +46,41 @@ struct SixtyDbCoefficientCache
     float lastTimeMs = -1.0f, lastCoefficient = 0.0f; // reset whenever the sample rate changes
 };
 
+/** The 60 dB coefficient of a release time shortened near the threshold: by 15 % at the threshold, by nothing
+    from 6 dB away. The envelope's recursion waits on it every sample there, so what hangs on the release time
+    alone is worked out when that changes, and each sample takes one division and a short series. */
+struct NearThresholdCoefficientCache
+{
+    /** distanceDb: the envelope's distance from the threshold, below 6 dB. */
+    float get (double sampleRate, float releaseMs, float distanceDb) noexcept
+    {
+        if (releaseMs != lastReleaseMs)
+            prepare (sampleRate, releaseMs);
+        if (! isSeriesExact)
+        {
+            const auto nearness = std::clamp (1.0f - distanceDb / 6.0f, 0.0f, 1.0f);
+            return sixtyDbCoefficient (sampleRate, std::clamp (releaseMs * (1.0f - 0.15f * nearness), 10.0f, 1500.0f));
+        }
+        // exp (y) by its series: |y| stays below 0.05 here, where the terms left out stay below 3e-9
+        const auto y = exponentAtRelease / (0.85f + 0.025f * distanceDb);
+        const auto y2 = y * y;
+        return (1.0f + y) + y2 * ((0.5f + y * (1.0f / 6.0f)) + y2 * (1.0f / 24.0f));
+    }
+
+    void prepare (double sampleRate, float releaseMs) noexcept
+    {
+        lastReleaseMs = releaseMs;
+        const auto shortestMs = 0.85f * releaseMs;
+        exponentAtRelease = static_cast<float> (-6.9077553 / (releaseMs / 1000.0 * sampleRate));
+        // the series stands for the whole band only where the release time's limits never bite
+        isSeriesExact = shortestMs >= 10.0f && releaseMs <= 1500.0f && shortestMs / 1000.0f * sampleRate >= 1.0
+                        && exponentAtRelease / 0.85f >= -0.05f;
+    }
+
+    float lastReleaseMs = -1.0f, exponentAtRelease = 0.0f; // reset whenever the sample rate changes
+    bool isSeriesExact = false;
+};
+
 /** exp (-1 / (seconds x sample rate)) computed exactly, for coefficients set once per block or less. */
 inline float exactCoefficient (double sampleRate, double seconds) noexcept
 {

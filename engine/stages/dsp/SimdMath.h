@@ -47,6 +47,23 @@ inline __m128 fastGainToDb (__m128 gain) noexcept
     return _mm_mul_ps (_mm_set1_ps (6.0206f), fastLog2 (floored));
 }
 
+/** Decibels::fastExp2, operation for operation, four at once: the same values to the bit. */
+inline __m128 fastExp2 (__m128 x) noexcept
+{
+    x = _mm_max_ps (x, _mm_set1_ps (-125.0f));
+    const auto magic = _mm_set1_ps (12582912.0f);
+    const auto whole = _mm_sub_ps (_mm_add_ps (x, magic), magic);
+    const auto f = _mm_sub_ps (x, whole);
+    auto q = _mm_add_ps (_mm_set1_ps (0.0013390863f), _mm_mul_ps (f, _mm_set1_ps (0.00015453163f)));
+    q = _mm_add_ps (_mm_set1_ps (0.0096180826f), _mm_mul_ps (f, q));
+    q = _mm_add_ps (_mm_set1_ps (0.055503571f), _mm_mul_ps (f, q));
+    q = _mm_add_ps (_mm_set1_ps (0.24022651f), _mm_mul_ps (f, q));
+    q = _mm_add_ps (_mm_set1_ps (0.69314719f), _mm_mul_ps (f, q));
+    const auto fraction = _mm_add_ps (_mm_set1_ps (1.0f), _mm_mul_ps (f, q));
+    return _mm_castsi128_ps (
+        _mm_add_epi32 (_mm_castps_si128 (fraction), _mm_slli_epi32 (_mm_cvttps_epi32 (whole), 23)));
+}
+
 /** One value through a four-lane function, so a single sample gets exactly what it would get among four. */
 template <typename Function> float scalar (Function&& function, float x) noexcept
 {
