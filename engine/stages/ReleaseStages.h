@@ -46,6 +46,14 @@ public:
     std::array<int, 2> holdCount {}, releaseHoldCount {};
 
 private:
+    /** std::lround for the sample counts here, which are never negative, without the library call: an attack
+        asks for one every sample. */
+    static int roundHalfAway (double samples) noexcept
+    {
+        const auto whole = static_cast<int> (samples); // truncation is the floor for these
+        return samples - whole >= 0.5 ? whole + 1 : whole;
+    }
+
     static constexpr float holdMsRange[2] = { 4.0f, 8.0f };
     double sampleRate = 44100.0;
     std::array<std::uint8_t, 2> stage {};
@@ -64,7 +72,7 @@ inline void ReleaseStages::start (int channel, float releaseMs, float fraction1,
     const auto scale = sum > 0.0f ? juce::jlimit (0.1f, 0.9f, sum) / sum : 0.0f;
     const auto lengthOf = [&] (float fraction) {
         const auto ms = std::max (fraction * scale * releaseMs, 1.0f);
-        return std::max (1, static_cast<int> (std::lround (ms * sampleRate / 1000.0)));
+        return std::max (1, roundHalfAway (ms * sampleRate / 1000.0));
     };
     stage1Length[c] = lengthOf (p);
     stage2Length[c] = lengthOf (q);
@@ -93,5 +101,5 @@ inline void ReleaseStages::advance (int channel) noexcept
 inline int ReleaseStages::holdSamplesFor (float steadiness) const noexcept
 {
     const auto ms = holdMsRange[0] + (holdMsRange[1] - holdMsRange[0]) * juce::jlimit (0.0f, 1.0f, steadiness);
-    return static_cast<int> (std::lround (ms * sampleRate / 1000.0));
+    return roundHalfAway (ms * sampleRate / 1000.0);
 }
