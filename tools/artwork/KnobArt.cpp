@@ -16,8 +16,8 @@ struct KnobStyle
     float faceRadius = 43.0f;          // the flat top, where the value text is shown
     // The pointer is a dot on the skirt, outside the face: at 9 and 3 o'clock a line reaching into the face would
     // stand in the row of the value text and read as a dash before or after it.
-    float pointerDistance = 47.25f; // from the centre to the dot's centre
-    float pointerDotRadius = 2.0f;
+    float pointerDistance = 48.0f; // from the centre to the dot's centre
+    float pointerDotRadius = 1.9f;
     juce::Colour chamfer;    // the skirt's light inner edge, next to the face
     juce::Colour skirtOuter; // the skirt's dark outer edge
     juce::Colour rimLight;   // a hairline of light round the outside
