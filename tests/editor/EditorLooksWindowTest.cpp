@@ -73,7 +73,7 @@ TEST_F (EditorOnScreen, KnobPointersStayClearOfTheirReadouts)
 {
     // Wherever a knob stands, its pointer keeps this far from the ink of the value it shows, so it never reads as a
     // dash before or after the number.
-    constexpr float clearance = 3.0f;
+    constexpr float clearance = 4.0f;
     openEditor();
     const std::pair<const char*, const char*> knobs[] = {
         { "thresholdKnob", "LUMO_KNOB_BLUE_png" }, { "releaseKnob", "LUMO_KNOB_BLUE_png" },
