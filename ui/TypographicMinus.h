@@ -5,7 +5,7 @@
 /** How the window paints a value's sign. The value texts carry ASCII's hyphen-minus, which the host and the saved
     state see and which must stay; in our bold readout faces that hyphen is a short dot, so "-15.3 dB" reads as
     "15.3 dB". What is painted takes the true minus sign (U+2212) instead, drawn as wide as the figures, whenever
-    the font has it. Any thread. */
+    the font has it. Called where text is painted, on the thread that paints. */
 
 /** The minus sign U+2212. */
 inline constexpr juce::juce_wchar typographicMinus = 0x2212;
