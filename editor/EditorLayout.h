@@ -64,6 +64,8 @@ inline juce::Rectangle<int> bypassOverlay (int editorWidth, int editorHeight)
 // Info panel
 inline const juce::Rectangle<int> dualMonoButton { 56, 24, 128, 32 };
 inline const juce::Rectangle<int> safeButton { 56, 64, 128, 32 };
+/** "limiter", left of the limiter's switch, whose texts name only its modes. */
+inline const juce::Rectangle<int> limiterCaption { 4, 64, 44, 32 };
 inline const juce::Rectangle<int> trafoButton { 56, 104, 128, 32 };
 inline const juce::Rectangle<int> scHpfControl { 56, 144, 128, 32 };
 inline const juce::Rectangle<int> autoGainButton { 56, 184, 128, 32 };

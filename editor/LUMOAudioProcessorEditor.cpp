@@ -234,6 +234,7 @@ LUMOAudioProcessorEditor::LUMOAudioProcessorEditor (LUMOAudioProcessor& p)
     safeButton.setTriggeredOnMouseDown (true);
     safeButton.setWantsKeyboardFocus (false);
     safeButton.setFont (getMontserratMediumFont (15.0f));
+    infoPanel.addCaption ("limiter", EditorLayout::limiterCaption);
 
     infoPanel.addAndMakeVisible (trafoButton);
     trafoButton.addListener (this);

@@ -2,9 +2,13 @@
 // fixed places for the colours the layout fixes.
 #include "tests/editor/EditorWindowFixture.h"
 
+#include "editor/EditorLayout.h"
 #include "engine/ParameterIds.h"
 #include "ui/EmbeddedImages.h"
 #include "ui/Palette.h"
+#include "ui/TypographicMinus.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -34,6 +38,103 @@ juce::Colour artworkAt (const juce::Image& image, juce::Point<int> p)
         }
 
     return juce::Colour ((juce::uint8) (r / 4), (juce::uint8) (g / 4), (juce::uint8) (b / 4));
+}
+
+/** The pointer of a knob image, as points from the knob's centre in window pixels at the given knob size: the
+    pixels near 12 o'clock that stand out from the rest of their ring. */
+std::vector<juce::Point<float>> pointerPoints (const juce::Image& knob, float knobSize)
+{
+    const auto centre = (float) knob.getWidth() * 0.5f;
+    const auto brightness = [&knob] (int x, int y) {
+        const auto c = knob.getPixelAt (x, y);
+        return c.getPerceivedBrightness() * c.getFloatAlpha();
+    };
+    std::vector<juce::Point<float>> points;
+    for (int y = 0; y < knob.getHeight(); ++y)
+        for (int x = 0; x < knob.getWidth(); ++x)
+        {
+            const juce::Point<float> p ((float) x + 0.5f - centre, (float) y + 0.5f - centre);
+            const auto r = p.getDistanceFromOrigin();
+            if (r < 0.2f * centre || r > centre || std::abs (p.x) > 0.35f * r || p.y > 0.0f)
+                continue;
+
+            // the same ring a quarter turn away either side holds no pointer
+            const auto left = juce::Point<float> (-r, 0.0f) + juce::Point<float> (centre, centre);
+            const auto right = juce::Point<float> (r, 0.0f) + juce::Point<float> (centre, centre);
+            const auto ring =
+                0.5f * (brightness ((int) left.x, (int) left.y) + brightness ((int) right.x, (int) right.y));
+            if (std::abs (brightness (x, y) - ring) > 0.25f)
+                points.push_back (p * (knobSize / (float) knob.getWidth()));
+        }
+    return points;
+}
+
+TEST_F (EditorOnScreen, KnobPointersStayClearOfTheirReadouts)
+{
+    // Wherever a knob stands, its pointer keeps this far from the ink of the value it shows, so it never reads as a
+    // dash before or after the number.
+    constexpr float clearance = 4.0f;
+    openEditor();
+    const std::pair<const char*, const char*> knobs[] = {
+        { "thresholdKnob", "LUMO_KNOB_BLUE_png" }, { "releaseKnob", "LUMO_KNOB_BLUE_png" },
+        { "inputKnob", "LUMO_KNOB_BLUE_png" },     { "outputKnob", "LUMO_KNOB_BLUE_png" },
+        { "clarityKnob", "LUMO_KNOB_WHITR_png" },  { "toneKnob", "LUMO_KNOB_WHITR_png" },
+        { "depthKnob", "LUMO_KNOB_WHITR_png" },    { "hpfKnob", "LUMO_KNOB_WHITR_png" },
+        { "mixKnob", "LUMO_KNOB_WHITR_png" },      { "lpfKnob", "LUMO_KNOB_WHITR_png" },
+    };
+    for (const auto& [name, image] : knobs)
+    {
+        SCOPED_TRACE (name);
+        auto& knob = slider (name);
+        const auto pointer = pointerPoints (loadEmbeddedImage (image), (float) knob.getWidth());
+        ASSERT_FALSE (pointer.empty());
+
+        const auto font = knob.getValueFont();
+        const auto textHeight = juce::roundToInt (knob.valueFontHeight + 6.0f);
+        float closest = 1000.0f;
+        juce::String closestText;
+        for (int step = 0; step <= 240; ++step)
+        {
+            const auto proportion = step / 240.0;
+            const auto text =
+                withTypographicMinus (knob.getTextFromValue (knob.proportionOfLengthToValue (proportion)), font);
+            juce::GlyphArrangement glyphs;
+            glyphs.addFittedText (font,
+                                  text,
+                                  0.0f,
+                                  (float) ((knob.getHeight() - textHeight) / 2),
+                                  (float) knob.getWidth(),
+                                  (float) textHeight,
+                                  juce::Justification::centred,
+                                  1);
+            std::vector<juce::Rectangle<float>> ink; // glyph by glyph: the minus is a thin bar in the middle
+            for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+            {
+                juce::Path outline;
+                glyphs.getGlyph (i).createPath (outline);
+                if (! outline.isEmpty())
+                    ink.push_back (outline.getBounds());
+            }
+            const auto angle = EditorLayout::rotaryStartAngle
+                               + (float) proportion * (EditorLayout::rotaryEndAngle - EditorLayout::rotaryStartAngle);
+            for (auto p : pointer)
+            {
+                p.applyTransform (
+                    juce::AffineTransform::rotation (angle).translated (knob.getLocalBounds().toFloat().getCentre()));
+                for (const auto& glyph : ink)
+                {
+                    const auto dx = std::max ({ glyph.getX() - p.x, 0.0f, p.x - glyph.getRight() });
+                    const auto dy = std::max ({ glyph.getY() - p.y, 0.0f, p.y - glyph.getBottom() });
+                    if (const auto d = std::hypot (dx, dy); d < closest)
+                    {
+                        closest = d;
+                        closestText = text;
+                    }
+                }
+            }
+        }
+        EXPECT_GE (closest, clearance) << "the pointer comes within " << closest << " px of \"" << closestText << "\"";
+    }
 }
 
 TEST_F (EditorOnScreen, Default)
@@ -144,6 +245,23 @@ TEST_F (EditorOnScreen, AutomaticRelease)
     EXPECT_TRUE (coloursMatch (shot.getPixelAt (knobCentre.x, knobCentre.y),
                                blend (uncovered, juce::Colour (0xff808080), 0.4f)));
     EXPECT_TRUE (coloursMatch (shot.getPixelAt (548, 288), Palette::deepTeal));
+}
+
+TEST_F (EditorOnScreen, KnobReadoutsWithThePointerBesideThem)
+{
+    // Values whose pointers stand at 9 and 3 o'clock, beside the readout, and negative values in both value fonts.
+    set (ParamIds::threshold, -33.3f);
+    set (ParamIds::inputGain, -30.0f);
+    set (ParamIds::outputGain, 20.0f);
+    set (ParamIds::clarity, -8.0f);
+    set (ParamIds::tilt, 8.0f);
+    set (ParamIds::depth, -16.0f);
+    openEditor();
+    for (const auto* knob : { "thresholdKnob", "inputKnob", "outputKnob", "clarityKnob", "toneKnob", "depthKnob" })
+        slider (knob).showValue();
+    settle (100);
+    saveScreenshot ("editor-knob-readouts");
+    EXPECT_FLOAT_EQ (slider ("thresholdKnob").getValueAlpha(), 1.0f);
 }
 
 TEST_F (EditorOnScreen, MetersShowingSignal)

@@ -179,6 +179,58 @@ TEST (Artwork, KnobsAreRoundWithThePointerStraightUp)
     }
 }
 
+/** WCAG's contrast ratio of two colours, 1 to 21. */
+float contrastRatio (juce::Colour a, juce::Colour b)
+{
+    const auto luminance = [] (juce::Colour c) {
+        const auto channel = [] (float v) {
+            return v <= 0.03928f ? v / 12.92f : std::pow ((v + 0.055f) / 1.055f, 2.4f);
+        };
+        return 0.2126f * channel (c.getFloatRed()) + 0.7152f * channel (c.getFloatGreen())
+               + 0.0722f * channel (c.getFloatBlue());
+    };
+    const auto la = luminance (a), lb = luminance (b);
+    return (std::max (la, lb) + 0.05f) / (std::min (la, lb) + 0.05f);
+}
+
+TEST (Artwork, MeterScalesAreTallLightAndClearOfThePanelEdge)
+{
+    // The level meter's scale stands right of its LEDs, which end at x 776 of the window; the picture is twice the
+    // window's size. Its figures are measured as drawn: ink is whatever stands out from the panel by 2:1 or more.
+    const auto background = loadImage (committedImages.getChildFile ("LUMO_BG.png"));
+    ASSERT_TRUE (background.isValid());
+    constexpr int scaleLeft = 2 * 778, top = 2 * 124, bottom = 2 * 404, y = 2 * 260;
+    const auto panel = background.getPixelAt (scaleLeft + 2 * 20, y); // between two numbers
+
+    // The panel's edge: the first column to the right where the panel's colour gives way to its rim and shadow.
+    int panelEdge = scaleLeft + 2 * 20;
+    while (panelEdge < background.getWidth() && distance (background.getPixelAt (panelEdge, y), panel) < 0.03f)
+        ++panelEdge;
+
+    int inkRight = 0, tallestRun = 0, run = 0;
+    float strongest = 1.0f;
+    for (int row = top; row < bottom; ++row)
+    {
+        bool inked = false;
+        for (int x = scaleLeft; x < panelEdge; ++x)
+        {
+            const auto ratio = contrastRatio (background.getPixelAt (x, row), panel);
+            strongest = std::max (strongest, ratio);
+            if (ratio >= 2.0f)
+            {
+                inked = true;
+                inkRight = std::max (inkRight, x);
+            }
+        }
+        run = inked ? run + 1 : 0;
+        tallestRun = std::max (tallestRun, run);
+    }
+    EXPECT_GE (tallestRun, 2 * 9) << "figures at least 9 pixels tall in the window";
+    EXPECT_GE (strongest, 4.5f) << "contrast against the panel";
+    EXPECT_GE (panelEdge - 1 - inkRight, 2 * 8)
+        << "the scale ends " << (panelEdge - 1 - inkRight) / 2.0f << " px from the panel's edge";
+}
+
 TEST (Artwork, WindowPreviewsForPeopleToJudge)
 {
     const ScopedFolder temporary;

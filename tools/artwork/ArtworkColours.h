@@ -17,6 +17,8 @@ inline const juce::Colour recess { 0xff0d0e10 };
 inline const juce::Colour scaleMark { 0xff7c848c };
 inline const juce::Colour scaleMarkStrong { 0xffc3c9ce };
 inline const juce::Colour caption { 0xffffffff };
+inline const juce::Colour switchCaption { 0xffdde1e4 };
+inline const juce::Colour scaleText { 0xffb4bac0 }; // 6.9:1 on the panels
 inline const juce::Colour quietText { 0xff8b939a };
 
 /** The four compressor types' tints: the plain background carries the product's teal, the others wash it in their

@@ -4,6 +4,7 @@
 #include "tools/artwork/KnobArt.h"
 #include "tools/artwork/WindowLayout.h"
 #include "ui/Typefaces.h"
+#include "ui/TypographicMinus.h"
 
 namespace lumo::artwork
 {
@@ -13,6 +14,17 @@ using juce::Rectangle;
 namespace lay = layout;
 
 constexpr float drawScale = 2.0f; // the window paints the background at 0.5
+
+// The panels that group the controls, on one grid: all from 104 to 440, 16 pixels apart, 20 from the window's sides.
+// The middle one holds the tone column, Detail and Drive and the switches; the right one the meters with their scales.
+const Rectangle<float> knobPanel { 20.0f, 104.0f, 292.0f, 336.0f };
+const Rectangle<float> tonePanel { 328.0f, 104.0f, 288.0f, 336.0f };
+const Rectangle<float> meterPanel { 632.0f, 104.0f, 180.0f, 336.0f };
+
+constexpr float housingMargin = 5.0f;        // the meters' recess round their LEDs
+constexpr float scaleGap = 5.0f;             // from a recess to its scale
+constexpr float scaleFontHeight = 16.0f;     // Montserrat's figures are 0.57 of the font height: 9 pixels
+constexpr float switchCaptionHeight = 11.0f; // fits the 16 pixels between two switches
 
 /** The picture being drawn, with a graphics context that takes window pixels. */
 struct Canvas
@@ -141,6 +153,15 @@ void drawPanel (Canvas& c, Rectangle<float> area)
     g.drawRoundedRectangle (area.reduced (0.25f), corner, 0.5f);
 }
 
+/** An engraved line down a panel, between two groups of its controls. */
+void drawDivider (Canvas& c, float x, float top, float bottom)
+{
+    c.g.setColour (juce::Colours::black.withAlpha (0.35f));
+    c.g.fillRect (Rectangle<float> (x, top, 1.0f, bottom - top));
+    c.g.setColour (juce::Colours::white.withAlpha (0.05f));
+    c.g.fillRect (Rectangle<float> (x + 1.0f, top, 0.5f, bottom - top));
+}
+
 /** A caption in the look of the window's own labels ("detail", "drive"): Montserrat Medium 16, white. */
 void drawCaption (Canvas& c, const juce::String& text, Rectangle<float> box, float height = 16.0f)
 {
@@ -228,36 +249,50 @@ void drawButtonSeats (Canvas& c)
         c.shadow (roundedRect (button.toFloat(), 12.0f), juce::Colours::black.withAlpha (0.6f), 3.0f, { 0.0f, 2.0f });
 }
 
-/** The rows of the meters' LEDs, placed as the meters place them (17-pixel LEDs, 1.5-pixel gaps, shrunk to fit
-    and centred in the meter's height), so each scale number sits beside its LED. */
-float ledRowCentre (Rectangle<int> meter, int rowFromTop)
+/** The meters' LEDs, placed as the meters place them: 17-pixel LEDs with 1.5-pixel gaps, shrunk to fit and centred
+    in the meter, two columns side by side. */
+struct LedLadderGeometry
 {
-    const auto d = juce::jmax (0.0f, (float) meter.getHeight() - 2.0f);
-    const auto k = juce::jmin (d / 276.0f, 1.0f);
-    const auto gap = 1.5f * k, led = 17.0f * k, pitch = led + gap;
-    const auto top = (d - (14.0f * gap + 15.0f * led)) / 2.0f + 1.0f;
-    return (float) meter.getY() + top + (float) rowFromTop * pitch + led * 0.5f;
-}
+    explicit LedLadderGeometry (Rectangle<int> meter)
+    {
+        const auto d = juce::jmax (0.0f, (float) meter.getHeight() - 2.0f);
+        const auto k = juce::jmin (d / 276.0f, 1.0f);
+        gap = 1.5f * k;
+        led = 17.0f * k;
+        top = (float) meter.getY() + (d - (14.0f * gap + 15.0f * led)) / 2.0f + 1.0f;
+        left = (float) meter.getX() + (juce::jmax (0.0f, (float) meter.getWidth() - 2.0f) - (2.0f * led + gap)) / 2.0f
+               + 1.0f;
+    }
 
+    float rowCentre (int rowFromTop) const { return top + (float) rowFromTop * (led + gap) + led * 0.5f; }
+    Rectangle<float> columns() const { return { left, top, 2.0f * led + gap, 15.0f * led + 14.0f * gap }; }
+
+    float gap = 0.0f, led = 0.0f, top = 0.0f, left = 0.0f;
+};
+
+/** A meter's recess, its caption below and its scale to the right, each number level with its LED. The scale is
+    set large and light enough to read at a glance: figures 9 pixels tall, well above 4.5:1 against the panel. */
 void drawMeterHousing (Canvas& c,
                        Rectangle<int> meter,
                        const char* name,
                        std::initializer_list<std::pair<int, const char*>> scale)
 {
     auto& g = c.g;
-    const auto housing = meter.toFloat().expanded (4.0f);
+    const LedLadderGeometry ladder (meter);
+    const auto housing = ladder.columns().expanded (housingMargin);
     g.setColour (juce::Colours::white.withAlpha (0.06f));
     g.fillRoundedRectangle (housing.translated (0.0f, 0.5f), 10.0f);
     g.setColour (colours::recess);
     g.fillRoundedRectangle (housing, 10.0f);
 
-    g.setFont (getMontserratMediumFont (9.0f));
-    g.setColour (colours::quietText);
+    const auto font = getMontserratMediumFont (scaleFontHeight);
+    g.setFont (font);
+    g.setColour (colours::scaleText);
     for (const auto& [row, text] : scale)
     {
-        const auto y = ledRowCentre (meter, row);
-        g.drawText (text,
-                    Rectangle<float> (housing.getRight() + 3.0f, y - 6.0f, 18.0f, 12.0f),
+        const auto y = ladder.rowCentre (row);
+        g.drawText (withTypographicMinus (text, font),
+                    Rectangle<float> (housing.getRight() + scaleGap, y - 10.0f, 40.0f, 20.0f),
                     juce::Justification::centredLeft,
                     false);
     }
@@ -273,6 +308,23 @@ void drawMeters (Canvas& c)
     drawMeterHousing (
         c, lay::vuMeter, "OUT", { { 0, "0" }, { 1, "-3" }, { 3, "-10" }, { 6, "-18" }, { 9, "-30" }, { 13, "-50" } });
 }
+
+/** Each switch's caption, just above it: what it switches, in the knob captions' plain words, smaller to fit the
+    gaps between the switches. */
+void drawSwitchCaptions (Canvas& c)
+{
+    const char* names[] = { "knee", "detector", "type", "release" };
+    for (size_t i = 0; i < lay::styledButtons.size(); ++i)
+    {
+        const auto button = lay::styledButtons[i].toFloat();
+        c.g.setFont (getMontserratMediumFont (switchCaptionHeight));
+        c.g.setColour (colours::switchCaption);
+        c.g.drawText (names[i],
+                      button.withY (button.getY() - switchCaptionHeight - 2.0f).withHeight (switchCaptionHeight),
+                      juce::Justification::centred,
+                      false);
+    }
+}
 } // namespace
 
 juce::Image drawBackground (juce::Colour tint)
@@ -286,16 +338,17 @@ juce::Image drawBackground (juce::Colour tint)
     drawTopBar (canvas, tint);
     drawLogo (canvas);
 
-    // Panels for the groups of controls, centred in the plate below the top bar, 16 pixels round their contents.
-    drawPanel (canvas, { 32.0f, 104.0f, 272.0f, 336.0f });  // threshold, release, input, output
-    drawPanel (canvas, { 320.0f, 104.0f, 90.0f, 336.0f });  // clarity, tone, depth
-    drawPanel (canvas, { 418.0f, 104.0f, 198.0f, 216.0f }); // detail, drive and the four switches
-    drawPanel (canvas, { 632.0f, 104.0f, 168.0f, 336.0f }); // the meters
+    drawPanel (canvas, knobPanel);
+    drawPanel (canvas, tonePanel);
+    drawPanel (canvas, meterPanel);
+    // the tone column on its own, left of Detail, Drive and the switches
+    drawDivider (canvas, 412.0f, tonePanel.getY() + 16.0f, tonePanel.getBottom() - 16.0f);
 
     drawKnobs (canvas);
     drawSliderTrack (canvas, lay::detailSlider);
     drawSliderTrack (canvas, lay::driveSlider);
     drawButtonSeats (canvas);
+    drawSwitchCaptions (canvas);
     drawMeters (canvas);
     return picture;
 }

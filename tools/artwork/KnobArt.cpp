@@ -13,10 +13,11 @@ struct KnobStyle
 {
     float size = 112.0f;               // side of the knob's square in the window
     float skirtRadius = bigKnobRadius; // outer edge of the knob
-    float faceRadius = 44.5f;          // the flat top, where the value text is shown
-    float pointerInner = 38.0f;        // the pointer runs from this radius...
-    float pointerOuter = 48.5f;        // ...to this one
-    float pointerWidth = 3.5f;
+    float faceRadius = 43.0f;          // the flat top, where the value text is shown
+    // The pointer is a dot on the skirt, outside the face: at 9 and 3 o'clock a line reaching into the face would
+    // stand in the row of the value text and read as a dash before or after it.
+    float pointerDistance = 48.0f; // from the centre to the dot's centre
+    float pointerDotRadius = 1.9f;
     juce::Colour chamfer;    // the skirt's light inner edge, next to the face
     juce::Colour skirtOuter; // the skirt's dark outer edge
     juce::Colour rimLight;   // a hairline of light round the outside
@@ -40,12 +41,8 @@ juce::ColourGradient ring (juce::Colour inner, float innerRadius, juce::Colour o
 juce::Path pointerShape (const KnobStyle& style, float grow)
 {
     juce::Path pointer;
-    const auto width = style.pointerWidth + 2.0f * grow;
-    pointer.addRoundedRectangle (-width * 0.5f,
-                                 -style.pointerOuter - grow,
-                                 width,
-                                 style.pointerOuter - style.pointerInner + 2.0f * grow,
-                                 width * 0.5f);
+    const auto radius = style.pointerDotRadius + grow;
+    pointer.addEllipse (-radius, -style.pointerDistance - radius, 2.0f * radius, 2.0f * radius);
     return pointer;
 }
 
@@ -83,7 +80,7 @@ juce::Image drawKnob (const KnobStyle& style)
         ring (style.faceShade.withAlpha (0.0f), style.faceRadius - 4.0f, style.faceShade, style.faceRadius));
     fillCircle (g, style.faceRadius);
 
-    // The pointer, straight up, with a faint halo so it reads at a glance.
+    // The pointer, straight up on the skirt, with a faint halo so it reads at a glance.
     g.setColour (style.pointerHalo);
     g.fillPath (pointerShape (style, 1.0f));
     g.setColour (style.pointer);
@@ -127,10 +124,9 @@ juce::Image drawSmallWhiteKnob()
     KnobStyle style;
     style.size = 64.0f;
     style.skirtRadius = smallKnobRadius;
-    style.faceRadius = 23.0f;
-    style.pointerInner = 18.5f;
-    style.pointerOuter = 26.5f;
-    style.pointerWidth = 2.5f;
+    style.faceRadius = 21.5f;
+    style.pointerDistance = 25.0f;
+    style.pointerDotRadius = 1.6f;
     style.chamfer = juce::Colour (0xffeef0f2);
     style.skirtOuter = juce::Colour (0xff9ba3ab);
     style.rimLight = juce::Colours::white.withAlpha (0.6f);

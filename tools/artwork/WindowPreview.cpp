@@ -4,6 +4,7 @@
 #include "tools/artwork/ArtworkSet.h"
 #include "tools/artwork/WindowLayout.h"
 #include "ui/Typefaces.h"
+#include "ui/TypographicMinus.h"
 
 namespace lumo::artwork
 {
@@ -39,7 +40,7 @@ void drawKnobValue (juce::Graphics& g,
     const auto th = juce::roundToInt (fontHeight + 6.0f);
     g.setFont (font);
     g.setColour (colour);
-    g.drawFittedText (text,
+    g.drawFittedText (withTypographicMinus (text, font),
                       0 + bounds.getX(),
                       bounds.getY() + (bounds.getHeight() - th) / 2,
                       bounds.getWidth(),
@@ -184,16 +185,19 @@ juce::Image composeWindowPreview (const juce::File& imageFolder, int compressorT
 
     drawTopBar (g);
 
-    drawKnob (g, bigKnob, lay::thresholdKnob, 0.4f); // -24 dB of -40..0
+    // Readouts beside pointers at 9 and 3 o'clock, where a pointer could run into the text.
+    drawKnob (g, bigKnob, lay::thresholdKnob, 0.1675f); // -33.3 dB of -40..0
     drawKnob (g, bigKnob, lay::releaseKnob, 0.0f);
     drawKnob (g, bigKnob, lay::inputKnob, 0.5f);
-    drawKnob (g, bigKnob, lay::outputKnob, 1.0f);
-    drawKnobValue (g, lay::thresholdKnob, "-24.0 dB", getJostFont (26.0f), 26.0f, juce::Colours::white);
+    drawKnob (g, bigKnob, lay::outputKnob, 0.8333f); // 20 dB of -30..30
+    drawKnobValue (g, lay::thresholdKnob, "-33.3 dB", getJostFont (26.0f), 26.0f, juce::Colours::white);
+    drawKnobValue (g, lay::outputKnob, "20.0 dB", getJostFont (26.0f), 26.0f, juce::Colours::white);
 
     drawKnob (g, smallKnob, lay::clarityKnob, 0.5f);
-    drawKnob (g, smallKnob, lay::toneKnob, 0.8f); // 7.2 of -12..12
-    drawKnob (g, smallKnob, lay::depthKnob, 0.1667f);
-    drawKnobValue (g, lay::toneKnob, "7.20", getMontserratMediumFont (14.0f), 14.0f, colours::smallKnobText);
+    drawKnob (g, smallKnob, lay::toneKnob, 0.8333f);  // 8 of -12..12
+    drawKnob (g, smallKnob, lay::depthKnob, 0.1667f); // -16 of -24..24
+    drawKnobValue (g, lay::toneKnob, "8.00", getMontserratMediumFont (14.0f), 14.0f, colours::smallKnobText);
+    drawKnobValue (g, lay::depthKnob, "-16.00", getMontserratMediumFont (14.0f), 14.0f, colours::smallKnobText);
 
     drawThumb (g, thumb, lay::detailSlider, 0.0f);
     drawThumb (g, thumb, lay::driveSlider, 0.65f); // shown in its label as 65%

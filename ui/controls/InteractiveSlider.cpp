@@ -1,6 +1,7 @@
 #include "ui/controls/InteractiveSlider.h"
 
 #include "ui/Typefaces.h"
+#include "ui/TypographicMinus.h"
 #include "ui/UiClock.h"
 #include "ui/controls/InlineEditLabel.h"
 
@@ -520,10 +521,11 @@ void InteractiveSlider::paint (juce::Graphics& g)
 
     const auto colour = findColour (juce::Slider::textBoxTextColourId);
     g.setColour (colour.withAlpha (juce::jmin (1.0f, colour.getFloatAlpha() * valueAlpha)));
-    g.setFont (getValueFont());
+    const auto font = getValueFont();
+    g.setFont (font);
 
     const auto textHeight = juce::roundToInt (valueFontHeight + 6.0f);
-    g.drawFittedText (withoutNegativeZero (valueText()),
+    g.drawFittedText (withTypographicMinus (withoutNegativeZero (valueText()), font),
                       0,
                       (getHeight() - textHeight) / 2,
                       getWidth(),
