@@ -429,10 +429,8 @@ forcedinline float DetectorChain::leftReleaseCoefficientFor (float leftEnvelope,
     return nearThresholdCoefficientFor (leftEnvelope, releaseMs, thresholdDb, piece);
 }
 
-inline float DetectorChain::nearThresholdCoefficientFor (float leftEnvelope,
-                                                         float releaseMs,
-                                                         float thresholdDb,
-                                                         int& piece) noexcept
+inline float
+DetectorChain::nearThresholdCoefficientFor (float leftEnvelope, float releaseMs, float thresholdDb, int& piece) noexcept
 {
     // near the threshold the release is up to 15 % shorter, so the gain lets go of the knee a little sooner
     const auto overDb = Decibels::quickGainToDb (leftEnvelope) - thresholdDb;

@@ -68,7 +68,7 @@ inline float quickGainToDb (float gain) noexcept { return 6.0206f * quickLog2 (g
     the true value and exactly 1 at 0. For the gains taken once per sample, where a library power costs too much. */
 inline float fastExp2 (float x) noexcept
 {
-    x = x > -125.0f ? x : -125.0f; // the power of two stays a normal number
+    x = x > -125.0f ? x : -125.0f;      // the power of two stays a normal number
     constexpr auto magic = 12582912.0f; // 1.5 x 2^23: adding and taking it away rounds to the nearest whole
     const auto whole = (x + magic) - magic;
     const auto f = x - whole;

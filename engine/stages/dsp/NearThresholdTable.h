@@ -25,7 +25,8 @@ public:
 
     /** Tabulates from low to high: pieceAt (envelope, coefficient) gives the coefficient and which smooth piece
         of it the envelope lies on; a segment whose ends lie on different pieces holds a kink. */
-    template <typename PieceAt> void build (float release, float threshold, float low, float high, PieceAt&& pieceAt) noexcept
+    template <typename PieceAt>
+    void build (float release, float threshold, float low, float high, PieceAt&& pieceAt) noexcept
     {
         releaseMs = release;
         thresholdDb = threshold;

@@ -80,8 +80,7 @@ TEST (OnePole, NearThresholdReleaseIsShortenedByUpToFifteenPercent)
             {
                 SCOPED_TRACE (testing::Message() << rate << " Hz, " << releaseMs << " ms, " << distanceDb << " dB");
                 OnePole::NearThresholdCoefficientCache cache;
-                const auto shortenedMs =
-                    std::clamp (releaseMs * (0.85 + 0.15 * distanceDb / 6.0), 10.0, 1500.0);
+                const auto shortenedMs = std::clamp (releaseMs * (0.85 + 0.15 * distanceDb / 6.0), 10.0, 1500.0);
                 const auto exact = std::exp (-6.9077553 / (shortenedMs / 1000.0 * rate));
                 EXPECT_NEAR (cache.get (rate, releaseMs, distanceDb), exact, 1.2e-7);
             }
