@@ -28,9 +28,7 @@ TEST_F (HostilePresetLoad, EveryUnreadablePresetShowsLoadFailedAndChangesNothing
     const auto pipe = user.getChildFile ("Pipe.zol");
     ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
     ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (user.getChildFile ("Zero.zol"), true));
-    juce::String deep ("<PARAMETERS_LUMO>");
-    for (int i = 0; i < 30000; ++i)
-        deep << "<a>";
+    const auto deep = "<PARAMETERS_LUMO>" + juce::String::repeatedString ("<a>", 30000);
     ASSERT_TRUE (user.getChildFile ("Deep.zol").replaceWithText (deep));
 
     set ("threshold", -30.0f);

@@ -369,11 +369,8 @@ TEST_F (PresetStore, HostileFilesAreRefusedAtOnceAndChangeNothing)
         return link;
     };
 
-    juce::String deep; // 30,000 levels, 210 kB: JUCE's parser recurses once per level
-    for (int i = 0; i < 30000; ++i)
-        deep << "<a>";
-    for (int i = 0; i < 30000; ++i)
-        deep << "</a>";
+    // 30,000 levels, 210 kB: JUCE's parser recurses once per level
+    const auto deep = juce::String::repeatedString ("<a>", 30000) + juce::String::repeatedString ("</a>", 30000);
     const auto references = [] (int count) {
         return presetText ("PARAMETERS_LUMO",
                            "  <PARAM id=\"threshold\" value=\"" + juce::String::repeatedString ("&amp;", count)
@@ -405,6 +402,26 @@ TEST_F (PresetStore, HostileFilesAreRefusedAtOnceAndChangeNothing)
         EXPECT_FALSE (loaded);
         EXPECT_NEAR (value ("threshold"), -30.0f, 1.0e-4f);
     }
+}
+
+TEST_F (PresetStore, TheHeaviestPresetTheChecksLetThroughLoadsInAMoment)
+{
+    // seven values of 4096 references each: as much of JUCE's slow reference reading as the checks allow
+    juce::String params;
+    for (const auto* id : { "threshold", "mix", "tilt", "depth", "drive", "detail", "clarity" })
+        params << "  <PARAM id=\"" << id << "\" value=\"" << juce::String::repeatedString ("&amp;", 4096) << "\"/>\n";
+    const auto file = userPreset ("Heavy.zol", presetText ("PARAMETERS_LUMO", params));
+    set ("threshold", -30.0f);
+
+    const auto start = std::chrono::steady_clock::now();
+    {
+        const lumo::test::Watchdog watchdog (std::chrono::seconds (5));
+        EXPECT_TRUE (presets.loadPresetFile (file));
+        EXPECT_FALSE (watchdog.hasFired());
+    }
+    const auto took = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start);
+    RecordProperty ("HeavyMs", juce::String (took.count(), 2).toStdString());
+    EXPECT_EQ (value ("threshold"), defaultOf ("threshold")); // a value of ampersands is no number
 }
 
 TEST_F (PresetStore, APresetWithAByteOrderMarkOrThroughALinkStillLoads)
