@@ -3,6 +3,8 @@
 #include "engine/DecimalNumber.h"
 #include "state/XmlTextCheck.h"
 
+#include <cmath>
+
 namespace
 {
 const juce::Identifier paramType { "PARAM" };
