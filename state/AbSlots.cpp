@@ -4,6 +4,7 @@
 #include "state/SlotBlob.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -14,25 +15,24 @@ constexpr const char* idProperty = "id";
 constexpr const char* valueProperty = "value";
 
 int clampSlot (int slot) noexcept { return slot <= 0 ? 0 : 1; }
+} // namespace
 
-// A saved state or a pasted slot is outside input: a NaN or infinite value must never reach a parameter, so it
-// falls back to the parameter's default.
-void replaceNonFiniteParamValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& state)
+void settleParamValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& state)
 {
     for (auto child : tree)
     {
-        if (! child.hasType (paramType) || ! child.hasProperty (valueProperty))
-            continue;
-        if (std::isfinite ((double) child.getProperty (valueProperty)))
+        // the tree state reads the value of every direct child whose id names a parameter, whatever its type
+        const auto* parameter = state.getParameter (child.getProperty (idProperty).toString());
+        if (parameter == nullptr || ! child.hasProperty (valueProperty))
             continue;
 
-        const auto* parameter = state.getParameter (child.getProperty (idProperty).toString());
-        const auto fallback =
-            parameter != nullptr ? (double) parameter->convertFrom0to1 (parameter->getDefaultValue()) : 0.0;
-        child.setProperty (valueProperty, fallback, nullptr);
+        auto value = 0.0;
+        if (! readStoredNumber (child.getProperty (valueProperty), value)
+            || std::abs (value) > (double) std::numeric_limits<float>::max())
+            value = (double) parameter->convertFrom0to1 (parameter->getDefaultValue());
+        child.setProperty (valueProperty, value, nullptr);
     }
 }
-} // namespace
 
 void resetParamValuesToDefaults (juce::ValueTree tree, const juce::AudioProcessorValueTreeState& state)
 {
@@ -300,7 +300,7 @@ void AbSlots::replaceLiveTree (juce::ValueTree tree, bool liveIsA)
 {
     migrateFilterOffSentinels (tree);
     normaliseStateTree (tree);
-    replaceNonFiniteParamValues (tree, state);
+    settleParamValues (tree, state);
     carryOverParamNode (state.copyState(), tree, ParamIds::bypassOn); // the bypass belongs to neither slot
     tree.setProperty (isStateAProperty, liveIsA, nullptr);
     state.replaceState (tree);

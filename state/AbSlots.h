@@ -11,6 +11,11 @@
 #include <mutex>
 #include <vector>
 
+/** Every value the tree state will read from the tree's direct children, stored as a number: a saved state, a
+    pasted slot or a preset is outside input, so its texts are read whole by our own reader, and one that cannot be
+    read, or lies beyond a float, gives the parameter its default. */
+void settleParamValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& state);
+
 /** Every parameter of a tree's PARAM children set to its default, as a legal value in parameter units. */
 void resetParamValuesToDefaults (juce::ValueTree tree, const juce::AudioProcessorValueTreeState& state);
 

@@ -1,5 +1,6 @@
 #include "state/ChangeTracker.h"
 
+#include "engine/DecimalNumber.h"
 #include "engine/FilterValues.h"
 #include "engine/ParameterIds.h"
 
@@ -353,9 +354,11 @@ void ChangeTracker::parseBaseString (int slot, const juce::String& text)
             continue;
 
         const auto id = token.substring (0, equals).trim();
-        auto value = token.substring (equals + 1).trim().getFloatValue();
-        if (! std::isfinite (value)) // a saved state is outside input: "nan" or "inf" must not become a base
-            value = 0.0f;
+        // a saved state is outside input: anything but a number read whole ("nan", "inf", an exponent beyond any
+        // double) reads 0
+        auto stored = 0.0;
+        (void) parseStoredNumber (token.substring (equals + 1).trim(), stored);
+        const auto value = (float) juce::jlimit (-1.0, 2.0, stored); // clamped to 0..1 below
 
         const auto position = std::find (trackedParameterIds.begin(), trackedParameterIds.end(), id);
         if (position == trackedParameterIds.end())

@@ -1,13 +1,17 @@
 #include "state/FactoryPresets.h"
 
 #include "state/AtomicFileWrite.h"
+#include "state/BoundedFileRead.h"
 #include "state/PresetNames.h"
+#include "state/RealPath.h"
+#include "state/XmlTextCheck.h"
 
 #include <BinaryData.h>
 
 #include <atomic>
 #include <cstring>
 #include <cwctype>
+#include <string>
 
 namespace FactoryPresets
 {
@@ -40,13 +44,16 @@ constexpr const char* shippedPresetNames[] = {
 // the first one failed; the installer that follows still brings the folder up to date.
 std::atomic<int> embeddedPresetsExported { 0 };
 
+// Twenty lines of about thirty bytes; like a state, a manifest is never near a megabyte.
+constexpr size_t maxManifestBytes = 1024 * 1024;
+
+// No path on this system is longer (PATH_MAX); a longer line names nothing we could have written.
+constexpr int maxManifestLineBytes = 4096;
+
 bool fileHoldsExactly (const juce::File& file, const void* data, size_t size)
 {
-    if (! file.existsAsFile() || file.getSize() != (juce::int64) size)
-        return false;
-
     juce::MemoryBlock contents;
-    return file.loadFileAsData (contents) && contents.getSize() == size
+    return readRegularFile (file, size, contents) && contents.getSize() == size
            && std::memcmp (contents.getData(), data, size) == 0;
 }
 
@@ -65,11 +72,39 @@ const char* findShippedResource (const juce::String& resourceFileName, int& size
     return nullptr;
 }
 
+/** Whether the installer may delete the file an old manifest line names: a regular file that lies, every link
+    resolved, inside the preset root and outside the user folder; so does its own entry when the name is a link. */
+bool isRetiredFileDeletable (const juce::File& target, const juce::File& presetRoot, const juce::File& userFolder)
+{
+    const auto realRoot = realPathOf (presetRoot);
+    const auto realUser = realPathOf (userFolder);
+    const auto isOurs = [&] (const juce::File& real) {
+        return real != juce::File() && real.isAChildOf (realRoot)
+               && ! (realUser != juce::File() && (real == realUser || real.isAChildOf (realUser)));
+    };
+
+    const auto realParent = realPathOf (target.getParentDirectory());
+    if (realRoot == juce::File() || realParent == juce::File() || ! isRegularFile (target))
+        return false;
+
+    // where the entry itself lies (a link as the last name not followed), and where its contents really are
+    const auto entry = PresetNames::childFileWithin (realParent, target.getFileName());
+    return isOurs (entry) && isOurs (realPathOf (target));
+}
+
+/** The old manifest's lines; none when it is not a regular file of readable UTF-8 within its bound, so a manifest
+    that cannot be read deletes nothing. */
 juce::StringArray readManifestLines (const juce::File& manifest)
 {
     juce::StringArray lines;
-    if (manifest.existsAsFile())
-        lines.addLines (manifest.loadFileAsString()); // CR, LF and CRLF alike
+    juce::MemoryBlock bytes;
+    if (! readRegularFile (manifest, maxManifestBytes, bytes)
+        || ! XmlTextCheck::isValidUtf8 (static_cast<const char*> (bytes.getData()), bytes.getSize()))
+        return lines;
+
+    lines.addLines (bytes.toString()); // CR, LF and CRLF alike
+    lines.strings.removeIf (
+        [] (const juce::String& line) { return line.getNumBytesAsUTF8() > (size_t) maxManifestLineBytes; });
     return lines;
 }
 
@@ -181,12 +216,20 @@ std::vector<ShippedPresetEntry> makeShippedPresetList()
 
 juce::String normaliseRelativePath (const juce::String& path)
 {
-    auto s = path.trim().replaceCharacter ('\\', '/');
-    while (s.startsWithChar ('/'))
-        s = s.substring (1);
-    while (s.contains ("//"))
-        s = s.replace ("//", "/");
-    return s;
+    // one pass over the bytes, linear however long the line: neither slash is ever part of a longer UTF-8 sequence
+    const auto trimmed = path.trim();
+    const auto* text = trimmed.toRawUTF8();
+    std::string result;
+    result.reserve (trimmed.getNumBytesAsUTF8());
+
+    for (auto* p = text; *p != 0; ++p)
+    {
+        const auto c = *p == '\\' ? '/' : *p;
+        if (c == '/' && (result.empty() || result.back() == '/'))
+            continue; // a leading "/", or one more in a run of them
+        result += c;
+    }
+    return juce::String::fromUTF8 (result.data(), (int) result.size());
 }
 
 bool isManagedPath (const juce::String& normalisedPath)
@@ -257,8 +300,10 @@ ShippedPresetReport installShippedPresets (const juce::File& presetRoot, const s
             continue;
 
         const auto target = PresetNames::childFileWithin (presetRoot, rel);
-        // Whatever an old manifest says, a user's own presets are never the installer's to delete.
-        if (! target.isAChildOf (presetRoot) || target.isAChildOf (userFolder) || ! target.existsAsFile())
+        // Whatever an old manifest says, a user's own presets are never the installer's to delete, and no link
+        // leads the installer out of its folders: only where files really are counts.
+        if (! target.isAChildOf (presetRoot) || target.isAChildOf (userFolder) || ! target.existsAsFile()
+            || ! isRetiredFileDeletable (target, presetRoot, userFolder))
             continue;
         if (! target.deleteFile())
             ++report.failedDeletes;

@@ -1,11 +1,14 @@
 #include "state/PresetManager.h"
 
+#include "engine/DecimalNumber.h"
 #include "engine/ParameterIds.h"
 #include "state/AbSlots.h"
 #include "state/FactoryPresets.h"
+#include "state/PresetFileRead.h"
 #include "state/PresetNames.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -192,7 +195,7 @@ bool PresetManager::loadPresetFile (const juce::File& file, BypassOnLoad bypass)
     if (file == juce::File() || ! file.existsAsFile())
         return false;
 
-    const auto xml = juce::XmlDocument::parse (file);
+    const auto xml = readPresetXml (file);
     if (xml == nullptr)
         return false;
 
@@ -213,6 +216,7 @@ bool PresetManager::loadPresetFile (const juce::File& file, BypassOnLoad bypass)
     // default. A kept parameter goes in with its live value, so replacing does not touch it.
     if (keptId.isNotEmpty())
         carryOverParamNode (apvts.copyState(), tree, keptId);
+    settleParamValues (tree, apvts); // the tree state reads these values with JUCE's own reader otherwise
     apvts.replaceState (tree);
     return true;
 }
@@ -258,9 +262,12 @@ PresetManager::AppliedNodes PresetManager::applyParamNodesKeeping (const juce::V
             continue;
         }
 
-        auto value = (float) text.getDoubleValue();
-        if (! std::isfinite (value)) // "nan", "inf" or a number beyond float: the parameter takes its default
-            value = parameter->convertFrom0to1 (parameter->getDefaultValue());
+        // anything but a number read whole ("nan", "inf", an exponent beyond any double) or one beyond float: the
+        // parameter takes its default
+        auto stored = 0.0;
+        auto value = parameter->convertFrom0to1 (parameter->getDefaultValue());
+        if (parseStoredNumber (text, stored) && std::abs (stored) <= (double) std::numeric_limits<float>::max())
+            value = (float) stored;
 
         apvts.getParameterAsValue (id).setValue ((double) value);
         result.anyApplied = true;

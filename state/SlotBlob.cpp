@@ -1,6 +1,9 @@
 #include "state/SlotBlob.h"
 
+#include "engine/DecimalNumber.h"
 #include "state/XmlTextCheck.h"
+
+#include <cmath>
 
 namespace
 {
@@ -24,6 +27,21 @@ void migrateTree (juce::ValueTree& node)
 }
 } // namespace
 
+bool readStoredNumber (const juce::var& stored, double& value)
+{
+    if (stored.isString())
+        return parseStoredNumber (stored.toString().trim(), value);
+
+    if (! (stored.isDouble() || stored.isInt() || stored.isInt64() || stored.isBool()))
+        return false;
+
+    const auto number = (double) stored;
+    if (! std::isfinite (number))
+        return false;
+    value = number;
+    return true;
+}
+
 void normaliseStateTree (juce::ValueTree& tree)
 {
     tree.removeProperty (isStateAProperty, nullptr);
@@ -46,7 +64,9 @@ void migrateSentinelNode (juce::ValueTree& node)
         return;
 
     const auto id = node[idProperty].toString();
-    const auto value = (float) node.getProperty (valueProperty, 0.0);
+    auto stored = 0.0; // a missing or unreadable value reads 0
+    (void) readStoredNumber (node[valueProperty], stored);
+    const auto value = (float) juce::jlimit (-1.0e30, 1.0e30, stored); // within float, far from both off-values
 
     if (id == "outputHpf" && std::abs (value - oldHpfOff) <= sentinelTolerance)
         node.setProperty (valueProperty, (double) newHpfOff, nullptr);

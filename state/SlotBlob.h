@@ -10,6 +10,10 @@ void normaliseStateTree (juce::ValueTree& tree);
 /** Removes every direct "PARAM" child whose "id" is exactly paramId, scanning from the last child to the first. */
 void removeParamNodes (juce::ValueTree& tree, const juce::String& paramId);
 
+/** The number a stored property holds: a number as it is, a text read whole by parseStoredNumber. False for
+    anything else, a text JUCE would read only in part or whose exponent would overflow its reader included. */
+[[nodiscard]] bool readStoredNumber (const juce::var& stored, double& value);
+
 /** States saved before "filterOffSentinelsVersion" existed used 10 Hz and 20000 Hz for the output filters' off
     positions; this moves them to 0 and 20001 and marks the tree, so it runs at most once per tree. */
 void migrateFilterOffSentinels (juce::ValueTree& tree);

@@ -2,14 +2,22 @@
 // must restore without a crash or a stall, leave every parameter in range, let a block through finite, and save a
 // state that another instance restores to the same values. The state being tried is always in
 // fuzz-<layer>-last.state in the working folder, so that a crash can be replayed.
+//
+// Likewise the preset folder as a host's instantiation meets it: the installer's manifest and the factory presets,
+// damaged at the byte and at the text level, next to a user's preset, a linked folder, a FIFO and a device. Each
+// instantiation must finish in a moment, delete nothing of the user's, bring the factory presets back and write the
+// manifest afresh.
 
 #include "HostStateLayers.h"
 #include "HostedLumo.h"
 #include "StateMutator.h"
 
 #include "tests/support/Signals.h"
+#include "tests/support/Watchdog.h"
 
 #include <chrono>
+#include <map>
+#include <sys/stat.h>
 
 namespace lumo::host
 {
@@ -134,6 +142,157 @@ INSTANTIATE_TEST_SUITE_P (Layers,
                           HostileStateFuzz,
                           ::testing::ValuesIn (StateMutator::allLayers),
                           [] (const auto& testInfo) { return std::string (StateMutator::nameOf (testInfo.param)); });
+
+//==============================================================================
+enum class FolderLayer
+{
+    manifestBytes,
+    manifestLines,
+    factoryPresetBytes,
+    factoryPresetTree
+};
+
+const char* nameOf (FolderLayer layer)
+{
+    switch (layer)
+    {
+        case FolderLayer::manifestBytes:
+            return "ManifestBytes";
+        case FolderLayer::manifestLines:
+            return "ManifestLines";
+        case FolderLayer::factoryPresetBytes:
+            return "FactoryPresetBytes";
+        case FolderLayer::factoryPresetTree:
+            return "FactoryPresetTree";
+    }
+    return "";
+}
+
+constexpr int foldersPerLayer = 300;
+
+std::string bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    (void) file.loadFileAsData (data);
+    return { static_cast<const char*> (data.getData()), data.getSize() };
+}
+
+bool isFifo (const juce::File& file)
+{
+    struct stat info;
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode);
+}
+
+class HostilePresetFolderFuzz : public HostedLumo, public ::testing::WithParamInterface<FolderLayer>
+{
+protected:
+    void SetUp() override
+    {
+        HostedLumo::SetUp();
+        ASSERT_NE (plugin, nullptr);
+
+        // what the first instantiation wrote, and what no later one may touch
+        manifestText = bytesOf (manifest);
+        juce::StringArray lines;
+        lines.addLines (manifestText);
+        for (const auto& line : lines)
+            if (line.isNotEmpty())
+                shipped[line] = bytesOf (root.getChildFile (line));
+        ASSERT_EQ (shipped.size(), 20u);
+
+        ASSERT_TRUE (mine.replaceWithText ("mine"));
+        ASSERT_TRUE (user.createSymbolicLink (factory.getChildFile ("Linked"), true));
+        ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (factory.getChildFile ("Zero.zol"), true));
+        (void) pipe.deleteFile(); // left by an earlier test of the same process
+        ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    }
+
+    /** Instantiates over the damaged folder and checks what it left; false after the first failure. */
+    bool survives (const juce::String& where)
+    {
+        {
+            const test::Watchdog watchdog (std::chrono::seconds (5 * LUMO_TEST_TIME_SCALE));
+            const auto instance = load();
+            EXPECT_NE (instance, nullptr) << where;
+            EXPECT_FALSE (watchdog.hasFired()) << where << ": instantiation stalled";
+        }
+
+        EXPECT_EQ (mine.loadFileAsString(), "mine") << where;
+        EXPECT_TRUE (factory.getChildFile ("Linked").isSymbolicLink()) << where;
+        EXPECT_TRUE (factory.getChildFile ("Zero.zol").isSymbolicLink()) << where;
+        EXPECT_TRUE (isFifo (pipe)) << where;
+        for (const auto& [path, bytes] : shipped)
+            EXPECT_EQ (bytesOf (root.getChildFile (path)), bytes) << where << ": " << path;
+        EXPECT_EQ (bytesOf (manifest), manifestText) << where;
+        return ! HasFailure();
+    }
+
+    juce::File root =
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Zolvex/LUMO/Presets");
+    juce::File factory = root.getChildFile ("Factory");
+    juce::File user = root.getChildFile ("User");
+    juce::File mine = user.getChildFile ("Mine.zol");
+    juce::File pipe = factory.getChildFile ("Pipe.zol");
+    juce::File manifest = root.getChildFile (".Zolvex-shipped-presets-v1.txt");
+    std::string manifestText;
+    std::map<juce::String, std::string> shipped;
+};
+
+TEST_P (HostilePresetFolderFuzz, EveryDamagedFolderInstantiatesInAMomentAndKeepsTheUsersFiles)
+{
+    const auto layer = GetParam();
+    const juce::String name (nameOf (layer));
+    StateMutator mutator (seed + 16 + (juce::int64) layer);
+    juce::Random pick (seed + 32 + (juce::int64) layer);
+    const auto lastCase = juce::File::getCurrentWorkingDirectory().getChildFile ("fuzz-" + name + "-last");
+
+    for (int i = 0; i < foldersPerLayer; ++i)
+    {
+        // something the manifest may rightly delete, so that deletions happen
+        ASSERT_TRUE (factory.getChildFile ("Retired.zol").replaceWithText ("old"));
+
+        auto target = manifest;
+        std::string text;
+        switch (layer)
+        {
+            case FolderLayer::manifestBytes:
+                text = mutator.damageFileBytes (manifestText + "Factory/Retired.zol\n");
+                break;
+            case FolderLayer::manifestLines:
+                text = mutator.damageManifestLines (manifestText + "Factory/Retired.zol\n");
+                break;
+            case FolderLayer::factoryPresetBytes:
+            case FolderLayer::factoryPresetTree:
+            {
+                auto entry = shipped.begin();
+                std::advance (entry, pick.nextInt ((int) shipped.size()));
+                target = root.getChildFile (entry->first);
+                text = layer == FolderLayer::factoryPresetBytes ? mutator.damageFileBytes (entry->second)
+                                                                : mutator.damagePresetTree (entry->second);
+                break;
+            }
+        }
+        ASSERT_TRUE (target.replaceWithData (text.data(), text.size()));
+        lastCase.replaceWithData (text.data(), text.size());
+
+        const auto where = name + " case " + juce::String (i);
+        if (! survives (where))
+        {
+            const auto kept = lastCase.getSiblingFile ("fuzz-" + name + "-" + juce::String (i));
+            lastCase.copyFileTo (kept);
+            FAIL() << where << " failed; the damaged " << target.getFileName() << " is in " << kept.getFullPathName();
+        }
+    }
+    RecordProperty ("cases", foldersPerLayer);
+}
+
+INSTANTIATE_TEST_SUITE_P (Layers,
+                          HostilePresetFolderFuzz,
+                          ::testing::Values (FolderLayer::manifestBytes,
+                                             FolderLayer::manifestLines,
+                                             FolderLayer::factoryPresetBytes,
+                                             FolderLayer::factoryPresetTree),
+                          [] (const auto& testInfo) { return std::string (nameOf (testInfo.param)); });
 
 } // namespace
 } // namespace lumo::host

@@ -4,91 +4,33 @@
 
 #include "engine/ParameterIds.h"
 
-#include <cmath>
-#include <limits>
-
 namespace lumo::host
 {
 namespace
 {
-constexpr const char* base64Alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
 constexpr const char* slotTags[] = { "STATE_A", "STATE_B" };
-
-// bytes that mean something to UTF-8 or to XML
-constexpr unsigned char interestingBytes[] = { 0x00, 0x01, 0x09, 0x0a, 0x7f, 0x80, 0xbb, 0xbf, 0xc0, 0xc2,
-                                               0xe0, 0xed, 0xf0, 0xf4, 0xf9, 0xfe, 0xff, '<',  '>',  '&',
-                                               '"',  '\'', '/',  '=',  ';',  '.',  '#',  '?',  '!',  ' ' };
-
-// pieces of XML, of references and of UTF-8, well and badly formed
-const char* const tokens[] = { "&amp;",
-                               "&#233;",
-                               "&#x1F3B8;",
-                               "&#x110000;",
-                               "&#0;",
-                               "&#xD800;",
-                               "&#99999999999;",
-                               "&unknown;",
-                               "&",
-                               "&#",
-                               "<a>",
-                               "</a>",
-                               "<a/>",
-                               "</",
-                               "<!--",
-                               "-->",
-                               "<!DOCTYPE a>",
-                               "<![CDATA[",
-                               "]]>",
-                               "<?",
-                               "?>",
-                               "\xf9",
-                               "\xbb",
-                               "\xed\xa0\x80",
-                               "\xc0\x80",
-                               "\xf4\x90\x80\x80",
-                               "\xe2\x82",
-                               " x=\"1\"",
-                               "\"",
-                               "'",
-                               "=",
-                               "<",
-                               ">",
-                               "0.",
-                               "4294967295.",
-                               "99999999999999999999.",
-                               "-1.",
-                               "VC2!",
-                               "JUCEPrivateData" };
-
 const char* const otherRootTags[] = { "lumostate", "LUMOSTATE", "LumoStat", "PARAMETERS_LUMO" };
-const char* const otherTreeTypes[] = { "PARAMETERS_LUMO2", "parameters_lumo", "LumoState", "PARAM" };
-const char* const repeatedTexts[] = { "x", "&", "\"", "<", ";", "=" };
 
-const char* const texts[] = { "",
-                              "Factory/Default",
-                              "User/Drums/Kick",
-                              "User/../../../etc/passwd",
-                              "~/x",
-                              "/absolute",
-                              "Factory/",
-                              "User/",
-                              "nan",
-                              "inf",
-                              "-inf",
-                              "1e999",
-                              "-1e999",
-                              "1",
-                              "0",
-                              "-1",
-                              "yes",
-                              "t",
-                              " 1",
-                              "2147483648",
-                              "-2147483649",
-                              "0x7fffffff",
-                              "<>&\"'",
-                              "a;b=c;=;;",
-                              "PARAMETERS_LUMO" };
+// Manifest lines that name what the installer must never delete, or nothing it could have written.
+const char* const hostileManifestLines[] = { "User/Mine.zol",
+                                             "user/Mine.zol",
+                                             "Factory/../User/Mine.zol",
+                                             "./User/Mine.zol",
+                                             "Factory/Linked/Mine.zol",
+                                             "Factory//Linked/./Mine.zol",
+                                             "Factory\\Linked\\Mine.zol",
+                                             "Factory/Linked",
+                                             "Factory/Pipe.zol",
+                                             "Factory/Zero.zol",
+                                             "Factory/Retired.zol",
+                                             "Factory",
+                                             "Factory/",
+                                             "/",
+                                             "C:/Factory/Retired.zol",
+                                             "~/Mine.zol",
+                                             ".Zolvex-shipped-presets-v1.txt",
+                                             "" };
+const char* const lineEnds[] = { "\n", "\r\n", "\r" };
 
 void removeAnyOf (juce::XmlElement& parent, const char* tag)
 {
@@ -130,7 +72,7 @@ juce::MemoryBlock StateMutator::mutate (const juce::MemoryBlock& hostState, Laye
         {
             const auto component = componentOf (hostState);
             std::string bytes (static_cast<const char*> (component.getData()), component.getSize());
-            damageBytes (bytes);
+            damage.damageBytes (bytes);
             return withComponent (hostState, juce::MemoryBlock (bytes.data(), bytes.size()));
         }
 
@@ -140,7 +82,7 @@ juce::MemoryBlock StateMutator::mutate (const juce::MemoryBlock& hostState, Laye
         case Layer::lumoStateText:
         {
             auto text = lumoStateTextOf (hostState);
-            damageBytes (text);
+            damage.damageBytes (text);
             return withLumoStateText (hostState, text);
         }
 
@@ -152,7 +94,7 @@ juce::MemoryBlock StateMutator::mutate (const juce::MemoryBlock& hostState, Laye
             auto lumoState = lumoStateOf (hostState);
             const auto* tag = oneOf (slotTags);
             auto text = slotTextOf (*lumoState, tag);
-            damageBytes (text);
+            damage.damageBytes (text);
             setSlotText (*lumoState, tag, text);
             return withLumoState (hostState, *lumoState);
         }
@@ -178,7 +120,7 @@ juce::MemoryBlock StateMutator::damageHostBlock (const juce::MemoryBlock& hostSt
     switch (below (7))
     {
         case 0:
-            replaceText (*component, someBase64Text (8000));
+            replaceText (*component, damage.someBase64Text (8000));
             break;
         case 1:
             replaceText (*component, text.substr (0, (size_t) below ((int) text.size())));
@@ -192,19 +134,19 @@ juce::MemoryBlock StateMutator::damageHostBlock (const juce::MemoryBlock& hostSt
             break;
         case 4:
             if (auto* controller = head->getChildByName ("IEditController"))
-                replaceText (*controller, someBase64Text (2000));
+                replaceText (*controller, damage.someBase64Text (2000));
             break;
         case 5:
         {
             auto edited = text;
             for (int i = 0, n = 1 + below (8); i < n && ! edited.empty(); ++i)
-                edited[(size_t) below ((int) edited.size())] = base64Alphabet[below (64)];
+                edited[(size_t) below ((int) edited.size())] = lumo::test::Damage::base64Alphabet[below (64)];
             replaceText (*component, edited);
             break;
         }
         default: // a second component after the first
             head->addChildElement (new juce::XmlElement (*component));
-            replaceText (*head->getChildElement (head->getNumChildElements() - 1), someBase64Text (4000));
+            replaceText (*head->getChildElement (head->getNumChildElements() - 1), damage.someBase64Text (4000));
             break;
     }
 
@@ -236,7 +178,7 @@ juce::MemoryBlock StateMutator::damageTrailer (const juce::MemoryBlock& hostStat
                                         std::uint64_t (1) << 63,
                                         ~std::uint64_t (0),
                                         ~std::uint64_t (0) - 22,
-                                        (std::uint64_t) random.nextInt64() };
+                                        (std::uint64_t) damage.random.nextInt64() };
 
     auto ours = std::string (static_cast<const char*> (parts.ours.getData()), parts.ours.getSize());
     switch (below (6))
@@ -252,7 +194,7 @@ juce::MemoryBlock StateMutator::damageTrailer (const juce::MemoryBlock& hostStat
         case 2: // the private data only, its frame kept
         {
             auto data = trailer.substr (8, trailer.size() - frameSize);
-            damageBytes (data);
+            damage.damageBytes (data);
             std::uint64_t size = data.size();
             trailer = std::string (8, '\0') + data + std::string (reinterpret_cast<const char*> (&size), 8)
                       + trailer.substr (trailer.size() - 15);
@@ -282,23 +224,24 @@ juce::MemoryBlock StateMutator::damageAttributes (const juce::MemoryBlock& hostS
         {
             case 0:
                 if (numAttributes > 0)
-                    lumoState->setAttribute (lumoState->getAttributeName (below (numAttributes)), someText());
+                    lumoState->setAttribute (lumoState->getAttributeName (below (numAttributes)), damage.someText());
                 break;
             case 1:
                 if (numAttributes > 0)
                     lumoState->removeAttribute (lumoState->getAttributeName (below (numAttributes)));
                 break;
             case 2:
-                lumoState->setAttribute ("x" + juce::String (below (1000)), someText());
+                lumoState->setAttribute ("x" + juce::String (below (1000)), damage.someText());
                 break;
             case 3:
-                lumoState->setAttribute (below (2) == 0 ? "baseA" : "baseB", someBaseText());
+                lumoState->setAttribute (below (2) == 0 ? "baseA" : "baseB", damage.someBaseText());
                 break;
             case 4:
                 removeAnyOf (*lumoState, oneOf (slotTags));
                 break;
             case 5:
-                setSlotChildText (*lumoState, oneOf (slotTags), below (2) == 0 ? someText() : someBase64Text (3000));
+                setSlotChildText (
+                    *lumoState, oneOf (slotTags), below (2) == 0 ? damage.someText() : damage.someBase64Text (3000));
                 break;
             case 6: // the size before the '.' no longer what follows holds
             {
@@ -331,225 +274,73 @@ juce::MemoryBlock StateMutator::damageSlotTree (const juce::MemoryBlock& hostSta
         return hostState;
 
     for (int edit = 0, edits = 1 + below (3); edit < edits; ++edit)
-        damageTree (tree);
+        damage.damageTree (tree);
     setSlotTree (*lumoState, tag, tree);
     return withLumoState (hostState, *lumoState);
 }
 
 //==============================================================================
-void StateMutator::damageBytes (std::string& bytes)
+std::string StateMutator::damageFileBytes (std::string bytes)
 {
+    damage.damageBytes (bytes);
+    return bytes;
+}
+
+std::string StateMutator::damageManifestLines (const std::string& manifest)
+{
+    juce::StringArray lines;
+    lines.addLines (juce::String::fromUTF8 (manifest.data(), (int) manifest.size()));
+
     for (int edit = 0, edits = 1 + below (4); edit < edits; ++edit)
     {
-        const auto size = (int) bytes.size();
-        const auto at = (size_t) below (size + 1);
-        switch (below (9))
+        const auto at = below (lines.size() + 1);
+        switch (below (7))
         {
             case 0:
-                if (size > 0)
-                    bytes[(size_t) below (size)] ^= (char) (1 << below (8));
+                lines.insert (at, oneOf (hostileManifestLines));
                 break;
-            case 1:
-                if (size > 0)
-                    bytes[(size_t) below (size)] = (char) below (256);
+            case 1: // slashes, alone or before a path
+                lines.insert (at,
+                              juce::String::repeatedString ("/", 1 + below (20000))
+                                  + (below (2) == 0 ? juce::String() : juce::String ("Factory/Linked/Mine.zol")));
                 break;
-            case 2:
-                if (size > 0)
-                    bytes[(size_t) below (size)] = (char) oneOf (interestingBytes);
+            case 2: // longer than a path can be, or just within it
+                lines.insert (at, juce::String::repeatedString ("/", 4060 + below (80)) + oneOf (hostileManifestLines));
                 break;
             case 3:
-                bytes.insert (at, oneOf (tokens));
+                if (lines.size() > 0)
+                    lines.remove (below (lines.size()));
                 break;
             case 4:
-                bytes.erase (at, (size_t) (1 + below (64)));
+                if (lines.size() > 0)
+                    for (int i = 0, n = 1 + below (100); i < n; ++i)
+                        lines.insert (at, lines[below (lines.size())]);
                 break;
-            case 5: // a range repeated elsewhere
-            {
-                const auto from = (size_t) below (size + 1);
-                const auto piece = bytes.substr (from, (size_t) (1 + below (256)));
-                bytes.insert ((size_t) below (size + 1), piece);
+            case 5:
+                lines.insert (at, damage.someText());
                 break;
-            }
-            case 6:
-                bytes.resize (at);
-                break;
-            case 7:
-                for (int i = 0, n = 1 + below (64); i < n; ++i)
-                    bytes.push_back ((char) below (256));
-                break;
-            default:
-                for (auto i = at, end = std::min (bytes.size(), at + (size_t) (1 + below (32))); i < end; ++i)
-                    bytes[i] = (char) below (256);
+            default: // another separator between the folders
+                if (lines.size() > 0)
+                {
+                    const auto line = below (lines.size());
+                    lines.set (line, lines[line].replace ("/", below (2) == 0 ? "\\" : "//"));
+                }
                 break;
         }
     }
+    return lines.joinIntoString (oneOf (lineEnds)).toStdString() + (below (2) == 0 ? "\n" : "");
 }
 
-void StateMutator::damageTree (juce::ValueTree& tree)
+std::string StateMutator::damagePresetTree (const std::string& preset)
 {
-    const auto numChildren = tree.getNumChildren();
-    auto child = numChildren > 0 ? tree.getChild (below (numChildren)) : juce::ValueTree();
-    const juce::Identifier id ("id"), value ("value");
+    auto tree = juce::ValueTree::fromXml (juce::String::fromUTF8 (preset.data(), (int) preset.size()));
+    for (int edit = 0, edits = 1 + below (3); edit < edits; ++edit)
+        damage.damageTree (tree);
 
-    switch (below (10))
-    {
-        case 0:
-            if (child.isValid())
-                child.setProperty (value, someValue(), nullptr);
-            break;
-        case 1:
-            if (child.isValid())
-                child.setProperty (id,
-                                   below (3) == 0 ? juce::String (ParamIds::bypassOn)
-                                   : below (2) == 0
-                                       ? juce::String (ParamIds::all[(size_t) below ((int) ParamIds::all.size())])
-                                       : someText(),
-                                   nullptr);
-            break;
-        case 2:
-            if (child.isValid())
-                tree.removeChild (child, nullptr);
-            break;
-        case 3:
-            if (child.isValid())
-                for (int i = 0, n = 1 + below (50); i < n; ++i)
-                    tree.appendChild (child.createCopy(), nullptr);
-            break;
-        case 4: // nested elements of other types
-        {
-            juce::ValueTree outer ("NESTED");
-            auto inner = outer;
-            for (int level = 0, levels = below (20); level < levels; ++level)
-            {
-                juce::ValueTree deeper (below (2) == 0 ? "PARAM" : "X");
-                deeper.setProperty (id, ParamIds::all[(size_t) below ((int) ParamIds::all.size())], nullptr);
-                deeper.setProperty (value, someValue(), nullptr);
-                inner.appendChild (deeper, nullptr);
-                inner = deeper;
-            }
-            tree.appendChild (outer, nullptr);
-            break;
-        }
-        case 5:
-        {
-            juce::ValueTree retyped (oneOf (otherTreeTypes));
-            retyped.copyPropertiesAndChildrenFrom (tree, nullptr);
-            tree = retyped;
-            break;
-        }
-        case 6:
-        {
-            const juce::Identifier names[] = { "filterOffSentinelsVersion", "isStateA", "uiInfoPanelVisible", "x" };
-            if (below (3) == 0)
-                tree.removeProperty (oneOf (names), nullptr);
-            else
-                tree.setProperty (oneOf (names), someValue(), nullptr);
-            break;
-        }
-        case 7:
-            if (child.isValid())
-                child.removeProperty (below (2) == 0 ? id : value, nullptr);
-            break;
-        case 8:
-            tree.appendChild (juce::ValueTree ("PARAM", { { id, ParamIds::bypassOn }, { value, someValue() } }),
-                              nullptr);
-            break;
-        default:
-            if (child.isValid())
-                child.setProperty (value, juce::String::repeatedString ("&", 1 + below (5000)), nullptr);
-            break;
-    }
-}
-
-juce::String StateMutator::someText (bool mayBeLong)
-{
-    switch (below (mayBeLong ? 5 : 4))
-    {
-        case 0:
-            return oneOf (texts);
-        case 1:
-        {
-            juce::String text;
-            for (int i = 0, n = below (64); i < n; ++i)
-                text << juce::String::charToString ((juce::juce_wchar) (32 + below (95)));
-            return text;
-        }
-        case 2: // any characters, as code points
-        {
-            juce::String text;
-            for (int i = 0, n = below (64); i < n; ++i)
-            {
-                auto c = (juce::juce_wchar) (1 + below (0x10ffff));
-                if (c >= 0xd800 && c <= 0xdfff)
-                    c = 0xfffd;
-                text << juce::String::charToString (c);
-            }
-            return text;
-        }
-        case 3:
-            return juce::String (random.nextDouble() * std::pow (10.0, below (40) - 20) * (below (2) == 0 ? 1 : -1));
-        default: // around the longest value a state may hold
-            return juce::String::repeatedString (oneOf (repeatedTexts), 3000 + below (2000));
-    }
-}
-
-juce::var StateMutator::someValue()
-{
-    switch (below (4))
-    {
-        case 0:
-        {
-            const double extremes[] = { std::numeric_limits<double>::quiet_NaN(),
-                                        std::numeric_limits<double>::infinity(),
-                                        -std::numeric_limits<double>::infinity(),
-                                        1.0e38,
-                                        -1.0e38,
-                                        0.0,
-                                        -0.0,
-                                        1.0e-320 };
-            return oneOf (extremes);
-        }
-        case 1:
-            return (random.nextDouble() - 0.5) * 2.0e6;
-        case 2:
-            return random.nextInt();
-        default:
-            return someText();
-    }
-}
-
-juce::String StateMutator::someBaseText()
-{
-    juce::String text;
-    const char* const values[] = { "nan", "inf", "-1e999", "2", "-1", "0.5", "abc", "", "0.250000000", "1e-45" };
-    for (int i = 0, n = below (2) == 0 ? below (30) : below (600); i < n; ++i)
-    {
-        switch (below (4))
-        {
-            case 0:
-                text << ParamIds::tracked[(size_t) below ((int) ParamIds::tracked.size())] << "=" << oneOf (values);
-                break;
-            case 1:
-                text << someText (false) << "=" << oneOf (values);
-                break;
-            case 2:
-                text << "=" << oneOf (values);
-                break;
-            default:
-                text << someText (false);
-                break;
-        }
-        text << (below (8) == 0 ? "" : ";");
-    }
-    return text;
-}
-
-std::string StateMutator::someBase64Text (int maxLength)
-{
-    std::string text = below (2) == 0 ? std::to_string (below (maxLength)) + "." : std::string();
-    for (int i = 0, n = below (maxLength); i < n; ++i)
-        text += base64Alphabet[below (64)];
-    return text;
+    juce::MemoryOutputStream text;
+    if (const auto xml = tree.createXml())
+        xml->writeTo (text);
+    return text.toString().toStdString();
 }
 
 } // namespace lumo::host

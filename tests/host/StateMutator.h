@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/Damage.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -28,10 +30,24 @@ public:
                                                       Layer::slotTree };
     static const char* nameOf (Layer layer);
 
-    explicit StateMutator (juce::int64 seed) : random (seed) {}
+    explicit StateMutator (juce::int64 seed) : damage (seed) {}
 
     /** The state damaged at the layer: one to a few edits there, everything else as it was. */
     juce::MemoryBlock mutate (const juce::MemoryBlock& hostState, Layer layer);
+
+    //==============================================================================
+    // The preset folder: the installer's manifest and the preset files, which anyone may change.
+
+    /** One to four byte-level edits of a file's bytes. */
+    std::string damageFileBytes (std::string bytes);
+
+    /** One to four edits of the manifest's lines: paths that must never be deleted (the user's presets, paths that
+        leave the folder, links, a FIFO, a device), lines of slashes and lines longer than a path, lines removed or
+        repeated, any line ends. */
+    std::string damageManifestLines (const std::string& manifest);
+
+    /** One to three edits of the parameter tree a preset file holds, written back as a save writes it. */
+    std::string damagePresetTree (const std::string& preset);
 
 private:
     juce::MemoryBlock damageHostBlock (const juce::MemoryBlock& hostState);
@@ -39,20 +55,10 @@ private:
     juce::MemoryBlock damageAttributes (const juce::MemoryBlock& hostState);
     juce::MemoryBlock damageSlotTree (const juce::MemoryBlock& hostState);
 
-    /** One to four byte-level edits: bits, bytes, tokens of XML and UTF-8, ranges cut, repeated or cut off. */
-    void damageBytes (std::string& bytes);
-    void damageTree (juce::ValueTree& tree);
-    juce::String someText (bool mayBeLong = true);
-    juce::var someValue();
-    juce::String someBaseText();
-    std::string someBase64Text (int maxLength);
-    int below (int limit) { return limit > 0 ? random.nextInt (limit) : 0; }
-    template <typename T, size_t n> const T& oneOf (const T (&items)[n])
-    {
-        return items[(size_t) random.nextInt ((int) n)];
-    }
+    int below (int limit) { return damage.below (limit); }
+    template <typename T, size_t n> const T& oneOf (const T (&items)[n]) { return damage.oneOf (items); }
 
-    juce::Random random;
+    lumo::test::Damage damage;
 };
 
 } // namespace lumo::host

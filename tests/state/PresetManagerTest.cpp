@@ -4,10 +4,14 @@
 #include "state/FactoryPresets.h"
 #include "state/PresetNames.h"
 #include "tests/support/ScopedHome.h"
+#include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -276,6 +280,28 @@ TEST_F (PresetStore, NonFiniteValuesGiveTheParameterItsDefault)
     }
 }
 
+TEST_F (PresetStore, NumbersWithExponentsBeyondAnyIntegerAreUnreadable)
+{
+    // JUCE's own reader takes the exponent into an int: "1e5000000000" overflows it (undefined behaviour, which the
+    // sanitized build stops at) and "-2e4294967297" wraps to -20. Values applied one by one, and a tree that replaces
+    // the state because it holds no PARAM value we know (the tree state reads any child with our id).
+    const juce::String files[] = {
+        presetText ("PARAMETERS_LUMO", param ("threshold", "1e5000000000") + param ("mix", "-2e4294967297")),
+        presetText ("PARAMETERS_LUMO",
+                    "  <OTHER id=\"threshold\" value=\"-2e4294967297\"/>\n"
+                    "  <OTHER id=\"mix\" value=\"1e5000000000\"/>\n"),
+    };
+    for (const auto& text : files)
+    {
+        SCOPED_TRACE (text);
+        set ("threshold", -30.0f);
+        set ("mix", 0.3f);
+        EXPECT_TRUE (presets.loadPresetFile (userPreset ("Exponent.zol", text)));
+        EXPECT_EQ (value ("threshold"), defaultOf ("threshold"));
+        EXPECT_EQ (value ("mix"), defaultOf ("mix"));
+    }
+}
+
 TEST_F (PresetStore, LoadReachesParametersWhoseTreeCopyIsStale)
 {
     // The tree learns of a parameter change only on its next flush; a preset value equal to the stale copy must
@@ -322,6 +348,96 @@ TEST_F (PresetStore, FilesThatAreNotOurPresetsAreNotLoadedAndChangeNothing)
         EXPECT_NEAR (value ("threshold"), -30.0f, 1.0e-4f);
         EXPECT_TRUE (processor.apvts.state.hasType ("PARAMETERS_LUMO"));
     }
+}
+
+/** Lets a reader stuck in opening a FIFO go: the write end opened and closed gives it an end of file. */
+void releaseFifo (const juce::File& fifo)
+{
+    const auto descriptor = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+    if (descriptor >= 0)
+        ::close (descriptor);
+}
+
+TEST_F (PresetStore, HostileFilesAreRefusedAtOnceAndChangeNothing)
+{
+    using namespace std::chrono_literals;
+    const auto fifo = user.getChildFile ("Fifo.zol");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto linkTo = [this] (const char* name, const char* target) {
+        const auto link = user.getChildFile (name);
+        EXPECT_TRUE (juce::File (target).createSymbolicLink (link, true));
+        return link;
+    };
+
+    // 30,000 levels, 210 kB: JUCE's parser recurses once per level
+    const auto deep = juce::String::repeatedString ("<a>", 30000) + juce::String::repeatedString ("</a>", 30000);
+    const auto references = [] (int count) {
+        return presetText ("PARAMETERS_LUMO",
+                           "  <PARAM id=\"threshold\" value=\"" + juce::String::repeatedString ("&amp;", count)
+                               + "\"/>\n");
+    };
+
+    const juce::File files[] = {
+        fifo,
+        linkTo ("Zero.zol", "/dev/zero"),
+        linkTo ("Random.zol", "/dev/urandom"),
+        userPreset ("Deep.zol", presetText ("PARAMETERS_LUMO", deep)),
+        userPreset ("References.zol", references (1000000)), // 5 MB: JUCE reads such a value in quadratic time
+        userPreset ("Megabyte.zol", references (200000)),    // just under the bound, the value far beyond its own
+    };
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE (file.getFileName());
+        set ("threshold", -30.0f);
+        const auto start = std::chrono::steady_clock::now();
+        auto loaded = true;
+        {
+            const lumo::test::Watchdog watchdog (5s, [&] { releaseFifo (fifo); });
+            loaded = presets.loadPresetFile (file);
+            EXPECT_FALSE (watchdog.hasFired());
+        }
+        const auto took = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start);
+        RecordProperty (file.getFileNameWithoutExtension().toStdString() + "Ms",
+                        juce::String (took.count(), 2).toStdString());
+        EXPECT_FALSE (loaded);
+        EXPECT_NEAR (value ("threshold"), -30.0f, 1.0e-4f);
+    }
+}
+
+TEST_F (PresetStore, TheHeaviestPresetTheChecksLetThroughLoadsInAMoment)
+{
+    // seven values of 4096 references each: as much of JUCE's slow reference reading as the checks allow
+    juce::String params;
+    for (const auto* id : { "threshold", "mix", "tilt", "depth", "drive", "detail", "clarity" })
+        params << "  <PARAM id=\"" << id << "\" value=\"" << juce::String::repeatedString ("&amp;", 4096) << "\"/>\n";
+    const auto file = userPreset ("Heavy.zol", presetText ("PARAMETERS_LUMO", params));
+    set ("threshold", -30.0f);
+
+    const auto start = std::chrono::steady_clock::now();
+    {
+        const lumo::test::Watchdog watchdog (std::chrono::seconds (5));
+        EXPECT_TRUE (presets.loadPresetFile (file));
+        EXPECT_FALSE (watchdog.hasFired());
+    }
+    const auto took = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start);
+    RecordProperty ("HeavyMs", juce::String (took.count(), 2).toStdString());
+    EXPECT_EQ (value ("threshold"), defaultOf ("threshold")); // a value of ampersands is no number
+}
+
+TEST_F (PresetStore, APresetWithAByteOrderMarkOrThroughALinkStillLoads)
+{
+    const auto text = presetText ("PARAMETERS_LUMO", param ("threshold", "-24"));
+    const auto withMark = user.getChildFile ("Marked.zol");
+    ASSERT_TRUE (withMark.replaceWithText (text, false, true, nullptr)); // UTF-8 after its byte-order mark
+    const auto linked = user.getChildFile ("Linked.zol");
+    ASSERT_TRUE (userPreset ("Target.zol", presetText ("PARAMETERS_LUMO", param ("threshold", "-12")))
+                     .createSymbolicLink (linked, true));
+
+    set ("threshold", -30.0f);
+    EXPECT_TRUE (presets.loadPresetFile (withMark));
+    EXPECT_NEAR (value ("threshold"), -24.0f, 1.0e-4f);
+    EXPECT_TRUE (presets.loadPresetFile (linked));
+    EXPECT_NEAR (value ("threshold"), -12.0f, 1.0e-4f);
 }
 
 /** Counts what a host and the tree's listeners hear of one parameter. */

@@ -339,6 +339,26 @@ TEST_F (SavedStateRestore, NonFiniteValuesNeverReachAParameterOrABase)
     expectWorkingInstance();
 }
 
+TEST_F (SavedStateRestore, NumbersWithExponentsBeyondAnyIntegerAreUnreadable)
+{
+    // JUCE's own reader takes the exponent into an int: "1e5000000000" overflows it (undefined behaviour, which the
+    // sanitized build stops at), "-2e4294967297" wraps to -20 and "2.5e-4294967297" to 0.25
+    auto state = stateWith (slotText ({ { ParamIds::threshold, "-2e4294967297" },
+                                        { ParamIds::releaseMs, "1e5000000000" },
+                                        { ParamIds::tilt, "3.0e0" } }),
+                            {});
+    state->setAttribute ("baseA", "threshold=1e5000000000;inputGain=2.5e-4294967297;mix=5e-1;");
+    restoreXml (processor, *state);
+
+    EXPECT_FLOAT_EQ (realValue (processor, ParamIds::threshold), -18.0f);
+    EXPECT_FLOAT_EQ (realValue (processor, ParamIds::releaseMs), 100.0f);
+    EXPECT_FLOAT_EQ (realValue (processor, ParamIds::tilt), 3.0f);
+    EXPECT_EQ (processor.getSlotBaseValue (0, 0), 0.0f); // inputGain
+    EXPECT_EQ (processor.getSlotBaseValue (0, 2), 0.0f); // threshold
+    EXPECT_EQ (processor.getSlotBaseValue (0, 8), 0.5f); // mix
+    expectWorkingInstance();
+}
+
 TEST_F (SavedStateRestore, HostileSlotTextsLeaveAnEmptySlotAndAWorkingInstance)
 {
     const char* texts[] = {
