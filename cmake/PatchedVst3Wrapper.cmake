@@ -1,7 +1,7 @@
-# JUCE's VST3 wrapper with two checks of ours on the state a host hands back and a fix that keeps the host's run
-# loop for every view still open (each patch in patches/ says why), compiled into the plug-in in place of the
-# installed file. The patched copy lives in the build tree only; the configure step stops with an error when a patch
-# no longer applies to the installed JUCE.
+# JUCE's VST3 wrapper with two checks of ours on the state a host hands back, a fix that keeps the host's run loop
+# for every view still open and the list flag on choice parameters (each patch in patches/ says why), compiled into
+# the plug-in in place of the installed file. The patched copy lives in the build tree only; the configure step stops
+# with an error when a patch no longer applies to the installed JUCE.
 function (lumo_use_patched_vst3_wrapper pluginTarget)
     set (clientDir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
     set (clientSource "${clientDir}/juce_audio_plugin_client_VST3.cpp")
@@ -9,7 +9,8 @@ function (lumo_use_patched_vst3_wrapper pluginTarget)
     set (patchFiles
         "${PROJECT_SOURCE_DIR}/patches/juce-vst3-wrapper-trailer-size.patch"
         "${PROJECT_SOURCE_DIR}/patches/juce-vst3-wrapper-private-data.patch"
-        "${PROJECT_SOURCE_DIR}/patches/juce-vst3-wrapper-shared-run-loop.patch")
+        "${PROJECT_SOURCE_DIR}/patches/juce-vst3-wrapper-shared-run-loop.patch"
+        "${PROJECT_SOURCE_DIR}/patches/juce-vst3-wrapper-choice-lists.patch")
     set (stagingDir "${CMAKE_BINARY_DIR}/juce-vst3-wrapper/staging")
     set (copyDir "${CMAKE_BINARY_DIR}/juce-vst3-wrapper/juce_audio_plugin_client")
     set_property (DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS

@@ -14,7 +14,8 @@ LUMOAudioProcessor::LUMOAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "PARAMETERS_LUMO", createParameterLayout())
+      apvts (*this, nullptr, "PARAMETERS_LUMO", createParameterLayout()),
+      bypassParameter (apvts.getParameter (ParamIds::bypassOn))
 {
     apvts.state.setProperty ("filterOffSentinelsVersion", 1, nullptr);
     presetManager = std::make_unique<PresetManager> (apvts, "LUMO"); // folders and factory presets, synchronously
@@ -158,6 +159,11 @@ bool LUMOAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
     if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
         return false;
     return layouts.getMainInputChannelSet() == output;
+}
+
+juce::AudioProcessorParameter* LUMOAudioProcessor::getBypassParameter() const
+{
+    return bypassParameter;
 }
 
 void LUMOAudioProcessor::parameterChanged (const juce::String& parameterID, float)

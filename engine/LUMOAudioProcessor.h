@@ -40,6 +40,7 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
@@ -94,6 +95,8 @@ public:
     std::unique_ptr<CompressorEngine> engine; // the meters read its published readings
 
 private:
+    // our own bypass, so a host's bypass button runs its crossfade; the wrapper asks for it on every block
+    juce::AudioProcessorParameter* const bypassParameter;
     ChangeTracker changeTracker { apvts };
     AbSlots slots { apvts, isStateA, changeTracker };
     SavedState savedState { apvts, isStateA, uiShortcutsEnabled, slots, changeTracker };

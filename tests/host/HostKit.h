@@ -37,7 +37,7 @@ private:
 /** The id under which a host sees one of our parameters: the wrapper hashes our string id. */
 juce::String hostedParameterId (juce::StringRef ourId);
 
-/** Our string id of a hosted parameter, or an empty string for one the wrapper added (its bypass). */
+/** Our string id of a hosted parameter, or an empty string for one the wrapper added of its own. */
 juce::String ourParameterId (const juce::AudioProcessorParameter& hosted);
 
 /** The hosted parameter carrying our id, or nullptr. */
@@ -46,7 +46,7 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 /** Name of the innermost group that holds the parameter, as the host's tree shows it. */
 juce::String groupNameOf (juce::AudioPluginInstance& plugin, juce::AudioProcessorParameter& parameter);
 
-/** Our 22 parameters as the host sees them, without the wrapper's own bypass. */
+/** Our 22 parameters as the host sees them, without any the wrapper added of its own. */
 juce::Array<juce::AudioProcessorParameter*> ourParameters (juce::AudioPluginInstance& plugin);
 
 /** Every one of our parameters as "id=text", as the plug-in shows it: equal texts at full resolution mean equal
@@ -97,8 +97,8 @@ bool readControllerParameters (const juce::File& bundle,
 /** The VST3 ParameterInfo flags the checks look at. */
 namespace vst3Flags
 {
-    constexpr int canAutomate = 1 << 0, isReadOnly = 1 << 1, isHidden = 1 << 4, isProgramChange = 1 << 15,
-                  isBypass = 1 << 16;
+    constexpr int canAutomate = 1 << 0, isReadOnly = 1 << 1, isList = 1 << 3, isHidden = 1 << 4,
+                  isProgramChange = 1 << 15, isBypass = 1 << 16;
 }
 
 //==============================================================================

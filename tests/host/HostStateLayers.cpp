@@ -96,6 +96,26 @@ ComponentParts splitComponent (const juce::MemoryBlock& component)
              juce::MemoryBlock (static_cast<const char*> (component.getData()) + oursSize, trailerSize) };
 }
 
+juce::MemoryBlock privateDataOf (const juce::MemoryBlock& component)
+{
+    const auto trailer = splitComponent (component).trailer;
+    const auto frameSize = 2 * sizeof (std::uint64_t) + markerSize;
+    if (trailer.getSize() <= frameSize)
+        return {};
+    return { static_cast<const char*> (trailer.getData()) + sizeof (std::uint64_t), trailer.getSize() - frameSize };
+}
+
+juce::MemoryBlock withPrivateData (const juce::MemoryBlock& ours, const juce::MemoryBlock& privateData)
+{
+    const std::uint64_t zero = 0, size = privateData.getSize();
+    auto component = ours;
+    component.append (&zero, sizeof (zero));
+    component.append (privateData.getData(), privateData.getSize());
+    component.append (&size, sizeof (size));
+    component.append (trailerMarker, markerSize);
+    return component;
+}
+
 juce::MemoryBlock withTrailerSizeWord (const juce::MemoryBlock& component, std::uint64_t sizeWord)
 {
     auto result = component;

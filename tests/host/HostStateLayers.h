@@ -42,6 +42,12 @@ struct ComponentParts
 
 ComponentParts splitComponent (const juce::MemoryBlock& component);
 
+/** The wrapper's private data inside a component's trailer; empty when it carries none. */
+juce::MemoryBlock privateDataOf (const juce::MemoryBlock& component);
+
+/** Our block followed by a trailer around the private data, laid out as the wrapper writes it. */
+juce::MemoryBlock withPrivateData (const juce::MemoryBlock& ours, const juce::MemoryBlock& privateData);
+
 /** The component with the trailer's size word replaced; unchanged when it carries no trailer. */
 juce::MemoryBlock withTrailerSizeWord (const juce::MemoryBlock& component, std::uint64_t sizeWord);
 

@@ -102,7 +102,7 @@ TEST_F (HostedLumo, ShowsTheTwentyTwoParametersInOrderWithNamesGroupsAndDefaults
 {
     const auto& hosted = plugin->getParameters();
     constexpr auto numOurs = (int) std::size (expectedParameters);
-    ASSERT_EQ (hosted.size(), numOurs + 1) << "our parameters and the wrapper's own bypass";
+    ASSERT_EQ (hosted.size(), numOurs) << "our parameters, and none the wrapper adds of its own";
 
     for (int i = 0; i < numOurs; ++i)
     {
@@ -117,9 +117,7 @@ TEST_F (HostedLumo, ShowsTheTwentyTwoParametersInOrderWithNamesGroupsAndDefaults
         EXPECT_TRUE (p.isAutomatable());
     }
 
-    auto* wrapperBypass = hosted.getLast();
-    EXPECT_EQ (plugin->getBypassParameter(), wrapperBypass);
-    EXPECT_TRUE (ourParameterId (*wrapperBypass).isEmpty());
+    EXPECT_EQ (plugin->getBypassParameter(), hosted.getFirst()) << "the host's bypass is bypassOn";
 }
 
 //==============================================================================

@@ -138,15 +138,6 @@ TEST_F (HostileState, PrivateDataOtherThanTheWrappersOwnIsIgnored)
         normalMs = std::min (normalMs, restoreMs (*load(), project));
 
     const auto ours = splitComponent (componentOf (project)).ours;
-    const auto withPrivateData = [&] (const std::string& data) {
-        const std::uint64_t size = data.size();
-        auto component = ours;
-        component.append (std::string (8, '\0').data(), 8);
-        component.append (data.data(), data.size());
-        component.append (&size, sizeof (size));
-        component.append ("JUCEPrivateData", 15);
-        return withComponent (project, component);
-    };
 
     // a tree named JUCEPrivateData, then counts ("\x01\x01" is 1, "\x04" and four bytes a large one), names and
     // values as JUCE's binary form has them
@@ -176,13 +167,14 @@ TEST_F (HostileState, PrivateDataOtherThanTheWrappersOwnIsIgnored)
         SCOPED_TRACE (name);
         auto fresh = load();
         ASSERT_NE (fresh, nullptr);
-        const auto ms = restoreMs (*fresh, withPrivateData (data));
+        const auto ms =
+            restoreMs (*fresh, withComponent (project, withPrivateData (ours, { data.data(), data.size() })));
         EXPECT_LT (ms, normalMs + 1000.0) << "a normal restore took " << normalMs << " ms";
         EXPECT_EQ (shownValues (*fresh), expected); // our own block restores all the same
         expectWorking (*fresh);
     }
 
-    // the wrapper's own private data, its bypass, still comes back
+    // the host's bypass, which is our own, still comes back
     auto source = load();
     ASSERT_NE (source, nullptr);
     ASSERT_NE (source->getBypassParameter(), nullptr);

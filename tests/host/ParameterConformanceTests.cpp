@@ -1,4 +1,5 @@
-// Every parameter as a host's generic view and automation lanes use it: texts, names, defaults and the bypass.
+// Every parameter as a host's generic view and automation lanes use it: texts, names, defaults, the bypass and the
+// choices.
 
 #include "HostedLumo.h"
 
@@ -30,7 +31,7 @@ float textTolerance (const juce::String& ourId)
     };
 
     const auto found = tolerances.find (ourId);
-    return (found != tolerances.end() ? found->second : 0.5f) + 1.0e-6f; // the wrapper's bypass is a switch
+    return (found != tolerances.end() ? found->second : 0.5f) + 1.0e-6f; // anything the wrapper adds is a switch
 }
 
 juce::String nameForTrace (juce::AudioProcessorParameter& p)
@@ -86,64 +87,139 @@ TEST_F (HostedLumo, EveryParameterHasASaneNameAndDefault)
     }
 }
 
-TEST_F (HostedLumo, HostSeesExactlyOneBypassWhichPassesAudioUntouched)
+TEST_F (HostedLumo, HostSeesOneBypassAndItIsOurOwn)
 {
     auto* bypass = plugin->getBypassParameter();
     ASSERT_NE (bypass, nullptr);
-    EXPECT_EQ (bypass, plugin->getParameters().getLast());
-    EXPECT_TRUE (ourParameterId (*bypass).isEmpty()) << "the wrapper's own, next to our bypassOn";
+    EXPECT_EQ (ourParameterId (*bypass), "bypassOn");
     EXPECT_EQ (bypass->getNumSteps(), 2);
+    EXPECT_EQ (plugin->getParameters().size(), (int) ParamIds::all.size()) << "the wrapper adds none of its own";
 
-    prepare (*plugin, 2, 48000.0, 512);
-    juce::String error;
-    ASSERT_TRUE (setParameterFromText (*plugin, "threshold", "-40", error)) << error;
-    ASSERT_TRUE (setParameterFromText (*plugin, "outputGain", "12", error)) << error;
-    bypass->setValue (1.0f);
-
-    const auto in = lumo::test::noise (4, 4096);
-    auto out = in;
-    render (*plugin, out, 512);
-
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < in.getNumSamples(); ++i)
-            ASSERT_EQ (out.getSample (channel, i), in.getSample (channel, i)) << "channel " << channel << ", " << i;
+    for (auto* p : plugin->getParameters())
+        if (p != bypass)
+            EXPECT_NE (p->getName (1024), "Bypass") << "a second Bypass, " << nameForTrace (*p);
 }
 
-TEST_F (HostedLumo, EditControllerFlagsOneBypassAndLetsHostsAutomateTheRest)
+/** Sample i of one channel of the host's bypassed render against the same settings never bypassed: 1 is the
+    processed output, 0 the dry input. */
+float wetShare (const juce::AudioBuffer<float>& dry,
+                const juce::AudioBuffer<float>& processed,
+                const juce::AudioBuffer<float>& bypassed,
+                int channel,
+                int i)
+{
+    const auto d = dry.getSample (channel, i);
+    return (bypassed.getSample (channel, i) - d) / (processed.getSample (channel, i) - d);
+}
+
+TEST_F (HostedLumo, HostsBypassButtonCrossfadesLikeOurBypass)
+{
+    // Two instances with the same settings hear the same noise; the host switches one's bypass on after 2048
+    // samples and off again after 6144. The engine keeps running underneath, so the other one is the processed
+    // signal that the fade leaves and returns to.
+    constexpr int block = 512, switchOn = 2048, switchOff = 6144, fadeLength = 960; // 20 ms at 48 kHz
+    auto reference = load();
+    ASSERT_NE (reference, nullptr);
+
+    for (auto* instance : { plugin.get(), reference.get() })
+    {
+        prepare (*instance, 2, 48000.0, block);
+        juce::String error;
+        ASSERT_TRUE (setParameterFromText (*instance, "threshold", "-40", error)) << error;
+        ASSERT_TRUE (setParameterFromText (*instance, "outputGain", "12", error)) << error;
+    }
+
+    const auto dry = lumo::test::noise (4, 10240);
+    auto processed = dry;
+    render (*reference, processed, block);
+
+    auto bypassed = dry;
+    const auto renderPart = [&] (int start, int end) {
+        juce::AudioBuffer<float> part (bypassed.getArrayOfWritePointers(), 2, start, end - start);
+        render (*plugin, part, block);
+    };
+    renderPart (0, switchOn);
+    plugin->getBypassParameter()->setValue (1.0f);
+    renderPart (switchOn, switchOff);
+    plugin->getBypassParameter()->setValue (0.0f);
+    renderPart (switchOff, dry.getNumSamples());
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        SCOPED_TRACE ("channel " + std::to_string (channel));
+
+        for (int i = 0; i < switchOn; ++i)
+            ASSERT_EQ (bypassed.getSample (channel, i), processed.getSample (channel, i)) << "before, at " << i;
+
+        // from the processed output to the dry input, steadily, in 20 ms
+        auto lastShare = 1.0f;
+        for (int i = switchOn; i < switchOn + fadeLength; ++i)
+        {
+            if (std::abs (processed.getSample (channel, i) - dry.getSample (channel, i)) < 0.05f)
+                continue; // too close to tell the two apart
+            const auto share = wetShare (dry, processed, bypassed, channel, i);
+            ASSERT_LE (share, lastShare + 1.0e-3f) << "at " << i;
+            ASSERT_GE (share, -1.0e-3f) << "at " << i;
+            lastShare = share;
+        }
+        const auto halfway = switchOn + fadeLength / 2;
+        EXPECT_NEAR (wetShare (dry, processed, bypassed, channel, halfway), 0.5f, 0.1f) << "10 ms in";
+
+        for (int i = switchOn + fadeLength; i < switchOff; ++i)
+            ASSERT_EQ (bypassed.getSample (channel, i), dry.getSample (channel, i)) << "bypassed, at " << i;
+
+        // and back again
+        EXPECT_NEAR (wetShare (dry, processed, bypassed, channel, switchOff + fadeLength / 2), 0.5f, 0.1f);
+
+        for (int i = switchOff + fadeLength; i < dry.getNumSamples(); ++i)
+            ASSERT_NEAR (bypassed.getSample (channel, i), processed.getSample (channel, i), 1.0e-6f)
+                << "after, at " << i;
+    }
+}
+
+TEST_F (HostedLumo, EditControllerFlagsOurBypassAndBothChoicesAsLists)
 {
     std::vector<ControllerParameter> parameters;
     juce::String error;
     ASSERT_TRUE (readControllerParameters (builtBundle(), parameters, error)) << error;
-    ASSERT_EQ (parameters.size(), ParamIds::all.size() + 1);
+    ASSERT_EQ (parameters.size(), ParamIds::all.size()) << "the wrapper adds no parameter of its own";
 
-    std::set<juce::uint32> ids, expectedIds;
+    std::set<juce::uint32> ids;
+    std::map<juce::uint32, juce::String> ourIds;
 
     for (const auto* id : ParamIds::all)
-        expectedIds.insert ((juce::uint32) hostedParameterId (id).getLargeIntValue());
+        ourIds[(juce::uint32) hostedParameterId (id).getLargeIntValue()] = id;
 
-    int numBypasses = 0;
+    // what a host's generic view and automation lanes make of the parameters: a switch for bypassOn, which is
+    // the host's bypass, lists of names for both choices, with as many steps as they have names, less one
+    const std::map<juce::String, std::pair<int, int>> special {
+        { "bypassOn", { vst3Flags::isBypass, 1 } },
+        { "mode", { vst3Flags::isList, 3 } },
+        { "safeMode", { vst3Flags::isList, 2 } },
+    };
 
     for (const auto& p : parameters)
     {
         SCOPED_TRACE (p.title.toStdString());
         EXPECT_TRUE (ids.insert (p.id).second) << "parameter id " << p.id << " twice";
+        ASSERT_EQ (ourIds.count (p.id), 1u) << "id " << p.id << " is none of ours";
+        const auto& ourId = ourIds[p.id];
+
+        EXPECT_NE (p.flags & vst3Flags::canAutomate, 0);
+        EXPECT_EQ (p.flags & (vst3Flags::isReadOnly | vst3Flags::isHidden), 0);
         EXPECT_EQ (p.flags & vst3Flags::isProgramChange, 0) << "one program needs no program-change parameter";
         EXPECT_GE (p.defaultValue, 0.0);
         EXPECT_LE (p.defaultValue, 1.0);
 
-        if ((p.flags & vst3Flags::isBypass) != 0)
-        {
-            ++numBypasses;
-            EXPECT_EQ (p.stepCount, 1);
-            continue;
-        }
+        const auto found = special.find (ourId);
+        const auto expectedFlags = found != special.end() ? found->second.first : 0;
+        EXPECT_EQ (p.flags & (vst3Flags::isBypass | vst3Flags::isList), expectedFlags) << ourId;
 
-        EXPECT_NE (p.flags & vst3Flags::canAutomate, 0);
-        EXPECT_EQ (p.flags & (vst3Flags::isReadOnly | vst3Flags::isHidden), 0);
-        EXPECT_EQ (expectedIds.count (p.id), 1u) << "id " << p.id << " is none of ours";
+        if (found != special.end())
+            EXPECT_EQ (p.stepCount, found->second.second) << ourId;
+
+        EXPECT_EQ (p.title == "Bypass", ourId == "bypassOn") << ourId;
     }
-
-    EXPECT_EQ (numBypasses, 1);
 }
 
 } // namespace

@@ -70,7 +70,8 @@ void printInfo (PluginHost& host, juce::AudioPluginInstance& plugin, std::ostrea
 
         if (id.isEmpty())
         {
-            // The wrapper's own bypass: hosts see it, --set does not reach it.
+            // One the wrapper adds of its own (none while LUMO names its bypass and has one program): hosts see
+            // it, --set does not reach it.
             out << (parameter == plugin.getBypassParameter() ? "(host bypass)" : "(wrapper)") << "  "
                 << parameter->getName (64) << "\n";
             continue;
