@@ -127,7 +127,7 @@ TEST_P (ReadOnlyOutputTest, IsRefusedBeforeRendering)
     writeText (output.getFileName(), "kept");
     ASSERT_EQ (::chmod (output.getFullPathName().toRawUTF8(), 0444), 0);
 
-    const auto result = runUnprivileged ({ option, output.getFileName(), "--seconds", "0.5" });
+    const auto result = runUnprivileged ({ option, output.getFileName(), "--set", "threshold=-30" });
 
     EXPECT_EQ (result.exitCode, 1);
     EXPECT_TRUE (result.err.contains ("cannot write " + output.getFullPathName() + ": it is read-only")) << result.err;
