@@ -224,7 +224,8 @@ void removeStaleTemporaries (const juce::File& folder)
 
         // A writer holds its temporary file locked until it is renamed or removed: a lock we can take means that
         // writer is gone.
-        const auto path = file.getFullPathName().toRawUTF8();
+        const auto& fullPath = file.getFullPathName();
+        const auto* path = fullPath.toRawUTF8();
         const auto descriptor = ::open (path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0)
             continue;
