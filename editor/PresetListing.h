@@ -13,8 +13,9 @@
 namespace PresetListing
 {
 /** Appends the reference of every ".zol" file (any letter case) below folder, relative to root. Folders are entered
-    recursively, but a symbolic link to a folder is not followed: a link back to one of its own parents would list
-    every preset below it again and again. */
+    recursively and links to folders are followed, but every real folder is listed once, under the road with the
+    fewest links: a link back to one of its own parents lists nothing twice. Removes the temporary files of writes
+    that died before their rename on the way. */
 void scanPresetFolder (const juce::File& folder, const juce::File& root, std::vector<juce::String>& out);
 
 /** Every preset below the root, in natural order of the reference; label = the whole reference. */

@@ -108,6 +108,22 @@ juce::StringArray readManifestLines (const juce::File& manifest)
     return lines;
 }
 
+/** What writes that died before their rename left beside the manifest and the shipped presets. */
+void removeStaleTemporariesBeside (const juce::File& presetRoot, const std::vector<ShippedPresetEntry>& entries)
+{
+    juce::Array<juce::File> folders { presetRoot };
+    for (const auto& entry : entries)
+    {
+        const auto rel = normaliseRelativePath (entry.relativePath);
+        const auto target = PresetNames::childFileWithin (presetRoot, rel);
+        if (isManagedPath (rel) && target.isAChildOf (presetRoot))
+            folders.addIfNotAlreadyThere (target.getParentDirectory());
+    }
+
+    for (const auto& folder : folders)
+        removeStaleTemporaries (folder);
+}
+
 bool ensureWritableFolder (const juce::File& folder)
 {
     if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
@@ -168,11 +184,8 @@ bool writeResourceToFile (const juce::String& resourceFileName, const juce::File
     if (! (target.exists() ? target.hasWriteAccess() : parent.hasWriteAccess()))
         return false;
 
-    if (! target.replaceWithData (data, (size_t) size))
-        return false;
-
-    // The exact size, as the atomic writer checks: a short file is as wrong as a missing one.
-    return target.existsAsFile() && target.getSize() == (juce::int64) size;
+    // Checked, synced and renamed into place: a full disk leaves no empty or short preset behind.
+    return writeFileAtomically (target, data, (size_t) size);
 }
 
 void exportEmbeddedPresetFiles (const juce::File& factoryFolder, const juce::File& userFolder)
@@ -255,6 +268,7 @@ ShippedPresetReport installShippedPresets (const juce::File& presetRoot, const s
     const auto manifest = presetRoot.getChildFile (manifestFileName);
     const auto userFolder = presetRoot.getChildFile ("User");
     const auto oldLines = readManifestLines (manifest);
+    removeStaleTemporariesBeside (presetRoot, entries);
 
     juce::StringArray shipped;
     for (const auto& entry : entries)

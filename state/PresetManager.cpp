@@ -3,6 +3,7 @@
 #include "engine/DecimalNumber.h"
 #include "engine/ParameterIds.h"
 #include "state/AbSlots.h"
+#include "state/AtomicFileWrite.h"
 #include "state/FactoryPresets.h"
 #include "state/PresetFileRead.h"
 #include "state/PresetNames.h"
@@ -18,7 +19,7 @@ const juce::Identifier valueProperty { "value" };
 const juce::Identifier isStateAProperty { "isStateA" };
 
 constexpr const char* presetExtension = ".zol";
-constexpr int presetStreamBufferBytes = 32768;
+constexpr size_t presetTextReserveBytes = 4096; // a preset file is about 1.5 KB
 
 PresetSaveResult failure (PresetSaveResult::Code code, const char* message)
 {
@@ -146,11 +147,15 @@ PresetSaveResult PresetManager::preparePresetTarget (const juce::File& target) c
     if (target == juce::File())
         return folderError; // an empty path has no parent that could be created
 
-    const auto parent = target.getParentDirectory();
+    // A preset that is a link is saved into the file it points at, so that file's folder is the one to check.
+    const auto written = resolveWriteTarget (target);
+    const auto parent = written.getParentDirectory();
     if (! parent.isDirectory() && ! parent.createDirectory().wasOk())
         return folderError;
 
-    if (! (target.existsAsFile() ? target.hasWriteAccess() : parent.hasWriteAccess()))
+    // The new contents arrive by a rename inside the folder, so the folder must be writable even when the file is;
+    // a file the user made read-only is refused as well.
+    if (! parent.hasWriteAccess() || (written.existsAsFile() && ! written.hasWriteAccess()))
         return failure (PresetSaveResult::noWriteAccess, "Write access denied for preset target.");
 
     return PresetSaveResult::success();
@@ -169,22 +174,27 @@ PresetSaveResult PresetManager::writePresetFile (const juce::File& target)
     if (xml == nullptr)
         return failure (PresetSaveResult::saveFailed, "Could not serialise preset state.");
 
-    juce::TemporaryFile temporary (target);
-    {
-        juce::FileOutputStream out (temporary.getFile(), presetStreamBufferBytes);
-        if (! out.openedOk())
-            return failure (PresetSaveResult::temporaryFileError, "Failed to open temporary preset file.");
+    juce::MemoryOutputStream text (presetTextReserveBytes);
+    xml->writeTo (text);
 
-        xml->writeTo (out);
-        out.flush();
-        if (out.getStatus().failed())
+    switch (replaceFileAtomically (target, text.getData(), text.getDataSize()))
+    {
+        case AtomicWriteStatus::ok:
+            break;
+        case AtomicWriteStatus::noFolder:
+            return failure (PresetSaveResult::presetFolderError, "Failed to create preset parent directory.");
+        case AtomicWriteStatus::noWriteAccess:
+            return failure (PresetSaveResult::noWriteAccess, "Write access denied for preset target.");
+        case AtomicWriteStatus::temporaryFailed:
+            return failure (PresetSaveResult::temporaryFileError, "Failed to open temporary preset file.");
+        case AtomicWriteStatus::writeFailed:
             return failure (PresetSaveResult::writeError, "Failed while writing temporary preset file.");
+        case AtomicWriteStatus::commitFailed:
+            return failure (PresetSaveResult::commitError, "Failed to replace preset target with temporary file.");
     }
 
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return failure (PresetSaveResult::commitError, "Failed to replace preset target with temporary file.");
-
-    if (! target.existsAsFile() || target.getSize() <= 0)
+    const auto written = resolveWriteTarget (target);
+    if (! written.existsAsFile() || written.getSize() <= 0)
         return failure (PresetSaveResult::commitError, "Preset file missing after commit.");
 
     return PresetSaveResult::success();

@@ -1,10 +1,16 @@
 #include "state/PresetNames.h"
 
+#include "state/AtomicFileWrite.h"
+
 namespace PresetNames
 {
 namespace
 {
 constexpr int maxNameLength = 64; // code points; leaves room for folders and the extension within path limits
+
+// The file name and its temporary's, extension and suffix included, must fit a file system's name limit in bytes:
+// 64 code points of four bytes each would not.
+constexpr int maxNameBytes = maxFileNameBytes - temporaryNameOverheadBytes - 4; // 4 = ".zol"
 
 bool isReservedCharacter (juce::juce_wchar c) noexcept
 {
@@ -58,6 +64,10 @@ bool sanitisePresetName (const juce::String& name, juce::String& cleanName, juce
 
     if (s.length() > maxNameLength)
         s = s.substring (0, maxNameLength).trimEnd();
+
+    // Cut between characters, as above: a code point is never split.
+    while ((int) s.getNumBytesAsUTF8() > maxNameBytes)
+        s = s.dropLastCharacters (1).trimEnd();
 
     while (s.isNotEmpty() && (s.endsWithChar ('.') || s.endsWithChar (' ')))
         s = dropLastCharacter (s);

@@ -1,5 +1,6 @@
 // Loading, stepping, saving, overwriting and deleting presets in the real window, driven by mouse and keys.
 #include "tests/editor/PresetWindowFixture.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/ManualClock.h"
 
 using namespace lumo::test;
@@ -303,6 +304,54 @@ TEST_F (EditorPresetFlows, SaveFailuresShowTheirOwnDialog)
     clickOk();
     EXPECT_TRUE (noDialogIsOpen());
     EXPECT_EQ (userFolder().loadFileAsString(), "not a folder");
+}
+
+TEST_F (EditorPresetFlows, AFullDiskShowsAWriteErrorAndKeepsThePreset)
+{
+    openEditor();
+    SmallFilesystem disk (userFolder(), "1m");
+    if (! disk.isMounted())
+        GTEST_SKIP() << disk.whyNot();
+
+    set ("threshold", -24.0f);
+    saveAs ("Vox");
+    ASSERT_TRUE (noDialogIsOpen());
+    const auto vox = userFolder().getChildFile ("Vox.zol");
+    ASSERT_NEAR (storedThreshold (vox), -24.0f, 1.0e-3f);
+    disk.fill();
+
+    set ("threshold", -12.0f);
+    pumpMessages (250);
+    saveAs ("Vox");
+    expectConfirmation ("Overwrite Preset", "\"Vox\" already exists. Overwrite it?", "OVERWRITE", "CANCEL");
+    clickOk();
+    expectConfirmation ("Write Error", "The preset data could not be written to disk.", "OK", {});
+    clickOk();
+    EXPECT_TRUE (noDialogIsOpen());
+    EXPECT_NEAR (storedThreshold (vox), -24.0f, 1.0e-3f);
+    EXPECT_EQ (userFiles(), juce::StringArray ({ "Vox.zol", "filler" }));
+}
+
+// A user folder that is a link to a synced folder: the list shows its presets and a save shows its new name.
+TEST_F (EditorPresetFlows, ALinkedUserFolderIsListedAndSavedInto)
+{
+    const auto synced = presetRoot().getSiblingFile ("Synced");
+    ASSERT_TRUE (userFolder().deleteRecursively());
+    ASSERT_TRUE (synced.createDirectory().wasOk());
+    ASSERT_TRUE (synced.createSymbolicLink (userFolder(), true));
+    writePreset ("User/Vox.zol", { { "threshold", -24.0f } });
+    openEditor();
+
+    choose ("Vox");
+    EXPECT_EQ (liveSlotName(), "User/Vox");
+
+    set ("threshold", -12.0f);
+    pumpMessages (250);
+    saveAs ("Bright Vox");
+    EXPECT_TRUE (noDialogIsOpen());
+    EXPECT_NEAR (storedThreshold (synced.getChildFile ("Bright Vox.zol")), -12.0f, 1.0e-3f);
+    EXPECT_EQ (displayText(), " Bright Vox ");
+    EXPECT_EQ (liveSlotName(), "User/Bright Vox");
 }
 
 TEST_F (EditorPresetFlows, DeletingAUserPresetAsksThenLoadsTheDefault)

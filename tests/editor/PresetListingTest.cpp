@@ -1,5 +1,7 @@
 #include "editor/PresetListing.h"
 
+#include "tests/support/FileFaults.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -89,16 +91,42 @@ TEST_F (PresetRoot, ScanListsZolFilesInNaturalOrderAndSkipsEverythingElse)
         EXPECT_EQ (item.isFactory, item.reference.startsWith ("Factory/")) << item.reference;
 }
 
-TEST_F (PresetRoot, ScanDoesNotFollowLinksToFoldersButListsLinkedFiles)
+TEST_F (PresetRoot, LinkedFoldersAreListedAndEveryRealFolderOnlyOnce)
 {
-    add ("Factory/Default.zol");
-    add ("User/Vox.zol");
-    link ("User/Loop", root);                                           // back to the root: would never end
-    link ("User/Elsewhere", root.getChildFile ("Factory"));             // a second road to the same files
-    link ("User/Alias.zol", root.getChildFile ("Factory/Default.zol")); // a file is a file
+    const auto outside = juce::File::createTempFile ("lumo-linked");
+    struct RemoveOutside
+    {
+        juce::File folder;
+        ~RemoveOutside() { (void) folder.deleteRecursively(); }
+    } removeOutside { outside };
+    for (const auto* path : { "Mine/Kick.zol", "Mine/Drums/Snare.zol", "Shipped/Default.zol" })
+    {
+        const auto file = outside.getChildFile (path);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (file.replaceWithText ("<PARAMETERS_LUMO/>"));
+    }
+
+    link ("User", outside.getChildFile ("Mine"));             // the user keeps presets in a synced folder
+    link ("Factory", outside.getChildFile ("Shipped"));       // and the factory folder elsewhere too
+    link ("User/Drums/Again", outside.getChildFile ("Mine")); // a loop back to a parent
+    link ("User/Sounds", root);                               // a loop back to the root
+    link ("Aaa/ToFactory", root.getChildFile ("Factory"));    // a second road, met first in name order
+    add ("Aaa/Own.zol");
+    link ("User/Alias.zol", outside.getChildFile ("Shipped/Default.zol")); // a file is a file
 
     EXPECT_EQ (referencesOf (PresetListing::listPresets (root)),
-               juce::StringArray ({ "Factory/Default", "User/Alias", "User/Vox" }));
+               juce::StringArray ({ "Aaa/Own", "Factory/Default", "User/Alias", "User/Drums/Snare", "User/Kick" }));
+}
+
+TEST_F (PresetRoot, AWriteKilledBeforeItsRenameIsNeverListedAndTheScanRemovesIt)
+{
+    add ("User/Vox.zol");
+    ASSERT_TRUE (lumo::test::killWriteBeforeRename (root.getChildFile ("User/Vox.zol"), "<PARAMETERS_LUMO/>"));
+    ASSERT_TRUE (lumo::test::killWriteBeforeRename (root.getChildFile ("User/New.zol"), "<PARAMETERS_LUMO/>"));
+    ASSERT_EQ (root.getChildFile ("User").getNumberOfChildFiles (juce::File::findFiles), 3);
+
+    EXPECT_EQ (referencesOf (PresetListing::listPresets (root)), juce::StringArray ({ "User/Vox" }));
+    EXPECT_EQ (root.getChildFile ("User").getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
 TEST_F (PresetRoot, AMissingRootIsCreatedAndListsNothing)

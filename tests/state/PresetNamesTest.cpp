@@ -15,6 +15,8 @@ struct NameCase
 TEST (PresetNames, SanitiserCleansTypedNamesOrRefusesThem)
 {
     const auto sixtyThreeA = juce::String::repeatedString ("a", 63);
+    const juce::String guitar (juce::CharPointer_UTF8 ("\xf0\x9f\x8e\xb8")),
+        euro (juce::CharPointer_UTF8 ("\xe2\x82\xac"));
     const NameCase cases[] = {
         { "  My Preset.ZOL  ", true, "My Preset" },
         { "Drums/Kick:Hard", true, "Drums Kick Hard" },
@@ -29,6 +31,11 @@ TEST (PresetNames, SanitiserCleansTypedNamesOrRefusesThem)
           juce::CharPointer_UTF8 ("Caf\xc3\xa9 \xe5\x90\x8d\xe5\x89\x8d") },
         { sixtyThreeA + " bbbbbb", true, sixtyThreeA }, // 70 characters: cut to 64, trailing space dropped
         { sixtyThreeA + ".bbbbbb", true, sixtyThreeA }, // cut ends on a dot: dropped as well
+        // Within 64 characters but not within a file name's bytes once the temporary's suffix is added: cut between
+        // characters until it fits, then trailing spaces and dots dropped as above.
+        { juce::String::repeatedString (guitar, 62), true, juce::String::repeatedString (guitar, 58) },
+        { juce::String::repeatedString (guitar, 57) + ". " + guitar, true, juce::String::repeatedString (guitar, 57) },
+        { juce::String::repeatedString (euro, 64), true, juce::String::repeatedString (euro, 64) }, // 192 bytes fit
         { "COM0", true, "COM0" },
         { "COM10", true, "COM10" },
         { "Console", true, "Console" },

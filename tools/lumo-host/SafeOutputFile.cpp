@@ -68,6 +68,15 @@ void unregisterTemporary (int& slot) noexcept
 
 juce::String describeErrno (int errorNumber) { return std::strerror (errorNumber); }
 
+/** Why the user may not write an existing file (an errno), or 0. The rename would replace the file whatever its
+    mode, so a file the user made read-only is checked here, before anything is rendered. */
+int existingFileRefusesWriting (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return 0;
+    return ::access (file.getFullPathName().toRawUTF8(), W_OK) == 0 ? 0 : errno;
+}
+
 /** Writes straight into the temporary file's descriptor; a failure goes to its SafeOutputFile. */
 class TemporaryFileStream : public juce::OutputStream
 {
@@ -150,6 +159,9 @@ bool SafeOutputFile::open (juce::String& error)
         error = "cannot write " + target.getFullPathName() + ": it is a folder";
     else if (::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && ! S_ISREG (existing.st_mode))
         error = "cannot write " + target.getFullPathName() + ": it is not a regular file";
+    else if (const auto refused = existingFileRefusesWriting (target); refused != 0)
+        error = "cannot write " + target.getFullPathName() + ": "
+                + (refused == EACCES || refused == EPERM ? juce::String ("it is read-only") : describeErrno (refused));
 
     if (error.isNotEmpty())
         return false;

@@ -1,5 +1,6 @@
 #include "tools/lumo-host/WavInput.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace lumo::host
@@ -152,6 +153,7 @@ bool inspectStream (juce::FileInputStream& stream, WavHeader& header, juce::Stri
     juce::uint32 rate = 0;
     juce::int64 dataStart = 0;
     juce::uint64 dataSize = 0;
+    auto isStreamed = false;
 
     for (juce::int64 position = 12; position + 8 <= fileSize && ! (hasFormat && hasData);)
     {
@@ -194,8 +196,13 @@ bool inspectStream (juce::FileInputStream& stream, WavHeader& header, juce::Stri
         }
         else if (tag == "data")
         {
-            // An RF64 file keeps the real size of its data in the ds64 chunk.
-            dataSize = riff == "RF64" && chunkSize == 0xffffffffu ? rf64DataSize : chunkSize;
+            // A WAV file written to a pipe could not go back to fill in its size: 0 or 0xffffffff there means "up to
+            // the end of the file". An RF64 file keeps the real size of its data in the ds64 chunk.
+            isStreamed = riff == "RIFF" && (chunkSize == 0 || chunkSize == 0xffffffffu);
+            if (isStreamed)
+                dataSize = (juce::uint64) std::max (juce::int64 (0), fileSize - body);
+            else
+                dataSize = riff == "RF64" && chunkSize == 0xffffffffu ? rf64DataSize : chunkSize;
             bodySize = dataSize;
             dataStart = body;
             hasData = true;
@@ -234,9 +241,11 @@ bool inspectStream (juce::FileInputStream& stream, WavHeader& header, juce::Stri
         return false;
     }
 
-    header = {
-        (int) channels, (double) rate, (int) bits, formatTag == floatTag, (juce::int64) (dataSize / frameBytes)
-    };
+    auto numFrames = (juce::int64) (dataSize / frameBytes);
+    if (isStreamed) // the reader is shown the size in the header's 32 bits: whole frames, as many as fit
+        numFrames = std::min (numFrames, (juce::int64) (0xffffffffu / frameBytes));
+
+    header = { (int) channels, (double) rate, (int) bits, formatTag == floatTag, numFrames, isStreamed, dataStart };
 
     if (header.numFrames == 0)
     {
@@ -246,6 +255,78 @@ bool inspectStream (juce::FileInputStream& stream, WavHeader& header, juce::Stri
 
     return true;
 }
+/** A streamed WAV file as its writer would have finished it: the RIFF and data sizes of its header filled in from
+    what the file holds, the rest read from the file as it is. JUCE's reader then reads it like any other. */
+class CompletedHeaderStream : public juce::InputStream
+{
+public:
+    CompletedHeaderStream (std::unique_ptr<juce::FileInputStream> f, const WavHeader& header) : file (std::move (f))
+    {
+        const auto dataBytes = (juce::uint32) (header.numFrames * header.numChannels * (header.bitsPerSample / 8));
+        file->setPosition (0);
+        file->readIntoMemoryBlock (head, (ssize_t) header.dataStart);
+
+        if ((juce::int64) head.getSize() == header.dataStart && header.dataStart >= 12)
+        {
+            putSize (
+                4,
+                (juce::uint32) std::min<juce::uint64> (0xffffffffu, (juce::uint64) header.dataStart - 8 + dataBytes));
+            putSize ((size_t) header.dataStart - 4, dataBytes);
+        }
+
+        length = header.dataStart + dataBytes;
+        file->setPosition (0);
+    }
+
+    juce::int64 getTotalLength() override { return length; }
+    bool isExhausted() override { return position >= length; }
+    juce::int64 getPosition() override { return position; }
+
+    bool setPosition (juce::int64 newPosition) override
+    {
+        position = juce::jlimit (juce::int64 (0), length, newPosition);
+        return true;
+    }
+
+    int read (void* destination, int maxBytes) override
+    {
+        auto* bytes = static_cast<char*> (destination);
+        auto total = 0;
+        const auto wanted = (int) std::min ((juce::int64) std::max (0, maxBytes), length - position);
+
+        if (position < (juce::int64) head.getSize())
+        {
+            const auto fromHead = (int) std::min ((juce::int64) wanted, (juce::int64) head.getSize() - position);
+            std::memcpy (bytes, static_cast<const char*> (head.getData()) + position, (size_t) fromHead);
+            total = fromHead;
+            position += fromHead;
+        }
+
+        if (total < wanted && file->setPosition (position))
+        {
+            const auto got = file->read (bytes + total, wanted - total);
+            if (got > 0)
+            {
+                total += got;
+                position += got;
+            }
+        }
+
+        return total;
+    }
+
+private:
+    void putSize (size_t offset, juce::uint32 value)
+    {
+        auto* bytes = static_cast<unsigned char*> (head.getData()) + offset;
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = (unsigned char) ((value >> (8 * i)) & 0xff);
+    }
+
+    std::unique_ptr<juce::FileInputStream> file;
+    juce::MemoryBlock head;
+    juce::int64 length = 0, position = 0;
+};
 } // namespace
 
 bool inspectWav (const juce::File& file, WavHeader& header, juce::String& error)
@@ -282,7 +363,13 @@ std::unique_ptr<WavFileSource> WavFileSource::open (const juce::File& file, juce
     std::unique_ptr<juce::AudioFormatReader> reader;
 
     if (stream->openedOk())
-        reader.reset (juce::WavAudioFormat().createReaderFor (stream.release(), true));
+    {
+        std::unique_ptr<juce::InputStream> input = std::move (stream);
+        if (header.isStreamed)
+            input = std::make_unique<CompletedHeaderStream> (
+                std::unique_ptr<juce::FileInputStream> (static_cast<juce::FileInputStream*> (input.release())), header);
+        reader.reset (juce::WavAudioFormat().createReaderFor (input.release(), true));
+    }
 
     if (reader == nullptr || (int) reader->numChannels != header.numChannels
         || reader->lengthInSamples < header.numFrames)

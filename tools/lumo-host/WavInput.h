@@ -17,10 +17,13 @@ struct WavHeader
     int bitsPerSample = 0;
     bool isFloat = false;
     juce::int64 numFrames = 0;
+    bool isStreamed = false;   // written to a pipe, sizes unknown: the data runs to the end of the file
+    juce::int64 dataStart = 0; // where the audio starts in the file
 };
 
 /** Reads a WAV file's header without trusting it: false with the reason when the file cannot be rendered as it
-    is (missing, not a WAV file, an encoding we do not read, shorter than its header says, no audio in it). */
+    is (missing, not a WAV file, an encoding we do not read, shorter than its header says, no audio in it). A data
+    size of 0 or 0xffffffff, as a writer to a pipe leaves it, means the audio runs to the end of the file. */
 [[nodiscard]] bool inspectWav (const juce::File& file, WavHeader& header, juce::String& error);
 
 /** A checked WAV file, read block by block. */

@@ -108,6 +108,26 @@ TEST_F (LumoHostToolTest, ReadsAnRf64File)
     EXPECT_EQ (out.getSample (0, 29999), (float) 0x1111 / 32768.0f);
 }
 
+// A WAV file written to a pipe (ffmpeg ... -f wav -) cannot go back to fill in its data size, and leaves 0xffffffff
+// or 0 there: the audio runs to the end of the file, a last partial frame left out.
+TEST_F (LumoHostToolTest, ReadsAStreamedFileToItsEnd)
+{
+    for (const auto claimed : { 0xffffffffu, 0u })
+    {
+        SCOPED_TRACE (juce::String::toHexString ((int) claimed));
+        craftWav ("piped.wav", pcm, 2, 48000, 16, claimed, 4800 * 4 + 3);
+        const auto result = run ({ "--in", "piped.wav", "--out", "out.wav", "--set", "bypassOn=on" });
+        ASSERT_EQ (result.exitCode, 0) << result.err;
+
+        double sampleRate = 0.0;
+        const auto out = readWav (file ("out.wav"), sampleRate);
+        ASSERT_EQ (out.getNumSamples(), 4800);
+        ASSERT_EQ (out.getNumChannels(), 2);
+        EXPECT_EQ (out.getSample (0, 0), (float) 0x1111 / 32768.0f);
+        EXPECT_EQ (out.getSample (1, 4799), (float) 0x1111 / 32768.0f);
+    }
+}
+
 struct ReadableInput
 {
     int numChannels, bits;

@@ -1,6 +1,7 @@
 #include "LumoHostToolTest.h"
 
 #include <cmath>
+#include <sys/stat.h>
 
 namespace lumo::test
 {
@@ -22,6 +23,13 @@ ToolResult LumoHostToolTest::run (const juce::StringArray& args, bool stderrOnTe
 ToolResult LumoHostToolTest::run (const juce::StringArray& args, std::function<void (pid_t)> whileRunning)
 {
     return runLumoHost (args, { folder, home, false, std::move (whileRunning) });
+}
+
+ToolResult LumoHostToolTest::runUnprivileged (const juce::StringArray& args)
+{
+    for (const auto& f : { folder, home })
+        EXPECT_EQ (::chmod (f.getFullPathName().toRawUTF8(), 0777), 0);
+    return runLumoHost (args, { folder, home, false, {}, true });
 }
 
 juce::File

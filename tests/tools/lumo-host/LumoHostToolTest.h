@@ -19,6 +19,10 @@ public:
     ToolResult run (const juce::StringArray& args, bool stderrOnTerminal = false);
     ToolResult run (const juce::StringArray& args, std::function<void (pid_t)> whileRunning);
 
+    /** Runs it as the user "nobody" when we are root (for whom no file is read-only), with the folder and HOME
+        opened to every user. */
+    ToolResult runUnprivileged (const juce::StringArray& args);
+
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
 
     /** A WAV file as JUCE writes it, holding a 440 Hz sine at -12 dBFS. */

@@ -4,6 +4,7 @@
 #include "LumoHostToolTest.h"
 
 #include <csignal>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -113,6 +114,34 @@ INSTANTIATE_TEST_SUITE_P (
                        UnwritableOutput { "--out", "folder.wav", "cannot write FOLDER/folder.wav: it is a folder" },
                        UnwritableOutput {
                            "--save-state", "nowhere/my.state", "the folder FOLDER/nowhere does not exist" }));
+
+class ReadOnlyOutputTest : public LumoHostToolTest, public ::testing::WithParamInterface<const char*>
+{};
+
+// The rename would replace the file whatever its mode: a file the user made read-only is refused like an unwritable
+// folder, before anything is rendered.
+TEST_P (ReadOnlyOutputTest, IsRefusedBeforeRendering)
+{
+    const juce::String option (GetParam());
+    const auto output = file (option == "--out" ? "master.wav" : "my.state");
+    writeText (output.getFileName(), "kept");
+    ASSERT_EQ (::chmod (output.getFullPathName().toRawUTF8(), 0444), 0);
+
+    const auto result = runUnprivileged ({ option, output.getFileName(), "--set", "threshold=-30" });
+
+    EXPECT_EQ (result.exitCode, 1);
+    EXPECT_TRUE (result.err.contains ("cannot write " + output.getFullPathName() + ": it is read-only")) << result.err;
+    EXPECT_FALSE (result.out.contains ("rendered")) << result.out;
+    EXPECT_EQ (output.loadFileAsString(), "kept");
+    EXPECT_TRUE (leftoverTemporaries().isEmpty()) << leftoverTemporaries().joinIntoString (", ");
+}
+
+INSTANTIATE_TEST_SUITE_P (LumoHost,
+                          ReadOnlyOutputTest,
+                          ::testing::Values ("--out", "--save-state"),
+                          [] (const auto& tested) {
+                              return juce::String (tested.param).substring (2).replace ("-", "_").toStdString();
+                          });
 
 TEST_F (LumoHostToolTest, ReplacesTheOutputOnceTheRenderIsComplete)
 {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,6 +17,8 @@ namespace lumo::test
 {
 namespace
 {
+constexpr uid_t nobody = 65534;
+
 /** Reads both descriptors until each reports end of file (a pipe) or an error (a terminal whose other end closed).
     Once standard output ends the tool has gone, and our own end of its terminal is closed too, so that the terminal
     reports its end once drained. */
@@ -109,6 +112,7 @@ ToolResult runLumoHost (const juce::StringArray& args, const ToolRunSettings& se
 
     envp.push_back (nullptr);
     const auto directory = settings.workingDirectory.getFullPathName().toStdString();
+    const auto dropRights = settings.asUnprivilegedUser && ::geteuid() == 0;
 
     const auto pid = ::fork();
 
@@ -120,6 +124,9 @@ ToolResult runLumoHost (const juce::StringArray& args, const ToolRunSettings& se
         if (input < 0 || errTarget < 0 || ::chdir (directory.c_str()) != 0 || ::dup2 (input, 0) < 0
             || ::dup2 (outPipe[1], 1) < 0 || ::dup2 (errTarget, 2) < 0)
             ::_exit (127);
+
+        if (dropRights && (::setgroups (0, nullptr) != 0 || ::setgid (nobody) != 0 || ::setuid (nobody) != 0))
+            ::_exit (126);
 
         ::execve (argv[0], argv.data(), envp.data());
         ::_exit (127);

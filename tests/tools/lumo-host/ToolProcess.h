@@ -23,6 +23,7 @@ struct ToolRunSettings
     juce::File home;                               // the plug-in's preset folders go under it
     bool stderrOnTerminal = false;                 // standard error on a pseudo-terminal instead of a pipe
     std::function<void (pid_t)> whileRunning = {}; // runs on another thread while the tool runs
+    bool asUnprivilegedUser = false;               // as "nobody" when we are root, for whom chmod means nothing
 };
 
 /** Runs the built lumo-host with the arguments and waits for it, its input from /dev/null. */
