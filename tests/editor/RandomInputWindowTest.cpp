@@ -5,7 +5,7 @@
 // B live), and the preset folder may hold only presets that load.
 //
 // The suite runs a few fixed seeds. More run by hand, e.g. a thousand:
-//     LUMO_RANDOM_INPUT_SEEDS=1-1000 build/LumoWindowTests --gtest_filter='RandomInput*'
+//     LUMO_RANDOM_INPUT_SEEDS=1-1000 build/LumoWindowTests --gtest_filter='*RandomInput*'
 // A failure, a crash included, prints its seed and the events that led to it.
 #include "tests/editor/FlowTestHelpers.h"
 #include "tests/editor/PresetWindowFixture.h"
@@ -91,6 +91,7 @@ protected:
     void SetUp() override
     {
         PresetWindow::SetUp();
+        driver.setMovesScreenPointer (true); // as a real pointer: JUCE asks the screen where it is
         LinkOpener::setOpener ([] (const juce::URL&) {}); // the about panel's links start no browser here
     }
 
@@ -375,14 +376,14 @@ protected:
         EXPECT_FALSE (processor.isStateA.load()) << "a click on B did not make B live";
     }
 
-    /** Nothing but presets that load under the preset root (its manifest aside), and nothing written elsewhere in
-        the home folder. */
+    /** Nothing but presets that load under the preset root (its manifest aside), and nothing written elsewhere
+        among the user's application data, where the preset root lies. */
     void expectOnlyPresetsThatLoad()
     {
         const auto root = presetRoot();
-        const auto homeFolder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
 
-        for (const auto& file : homeFolder.findChildFiles (juce::File::findFiles, true, "*"))
+        for (const auto& file : appData.findChildFiles (juce::File::findFiles, true, "*"))
         {
             SCOPED_TRACE (file.getFullPathName());
             EXPECT_TRUE (file.isAChildOf (root)) << "written outside the preset folder";

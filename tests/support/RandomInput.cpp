@@ -102,7 +102,7 @@ void EventLog::add (const juce::String& event)
 juce::String EventLog::describe() const
 {
     const auto header = "random input, seed " + juce::String (seed) + " (replay: LUMO_RANDOM_INPUT_SEEDS="
-                        + juce::String (seed) + " LumoWindowTests --gtest_filter='RandomInput*'), events:\n";
+                        + juce::String (seed) + " LumoWindowTests --gtest_filter='*RandomInput*'), events:\n";
     return count == 0 ? header : header + juce::String (text.substr (text.find ('\n') + 1));
 }
 } // namespace lumo::test
