@@ -45,7 +45,8 @@ std::vector<juce::uint32> seedsToRun()
 class HostAutomation
 {
 public:
-    HostAutomation (juce::AudioProcessorValueTreeState& state, juce::uint32 seed) : apvts (state), random ((juce::int64) seed)
+    HostAutomation (juce::AudioProcessorValueTreeState& state, juce::uint32 seed)
+        : apvts (state), random ((juce::int64) seed)
     {
         thread = std::thread ([this] { run(); });
     }
@@ -63,8 +64,8 @@ public:
 private:
     void run()
     {
-        const char* ids[] = { ParamIds::threshold, ParamIds::mix,         ParamIds::mode,
-                              ParamIds::autoRelease, ParamIds::bypassOn,  ParamIds::outputGain };
+        const char* ids[] = { ParamIds::threshold,   ParamIds::mix,      ParamIds::mode,
+                              ParamIds::autoRelease, ParamIds::bypassOn, ParamIds::outputGain };
 
         while (keepGoing)
         {
@@ -91,7 +92,7 @@ protected:
     void SetUp() override
     {
         PresetWindow::SetUp();
-        driver.setMovesScreenPointer (true); // as a real pointer: JUCE asks the screen where it is
+        driver.setMovesScreenPointer (true);              // as a real pointer: JUCE asks the screen where it is
         LinkOpener::setOpener ([] (const juce::URL&) {}); // the about panel's links start no browser here
     }
 
@@ -107,14 +108,43 @@ protected:
     std::vector<juce::Component*> targets()
     {
         static const char* controls[] = {
-            "previousPresetButton", "presetDisplay", "nextPresetButton", "slotAButton",   "slotBButton",
-            "infoButton",           "bypassButton",  "thresholdKnob",    "releaseKnob",   "inputKnob",
-            "outputKnob",           "clarityKnob",   "toneKnob",         "depthKnob",     "detailSlider",
-            "driveSlider",          "detailLabel",   "driveLabel",       "kneeButton",    "detectorButton",
-            "compressorTypeButton", "releaseModeButton", "logoHitBox",   "dualMonoButton", "safeButton",
-            "trafoButton",          "scHpfControl",  "autoGainButton",   "hpfKnob",       "mixKnob",
-            "lpfKnob",              "v3Button",      "manualButton",     "websiteButton", "shortcutsButton",
-            "grMeter",              "vuMeter",
+            "previousPresetButton",
+            "presetDisplay",
+            "nextPresetButton",
+            "slotAButton",
+            "slotBButton",
+            "infoButton",
+            "bypassButton",
+            "thresholdKnob",
+            "releaseKnob",
+            "inputKnob",
+            "outputKnob",
+            "clarityKnob",
+            "toneKnob",
+            "depthKnob",
+            "detailSlider",
+            "driveSlider",
+            "detailLabel",
+            "driveLabel",
+            "kneeButton",
+            "detectorButton",
+            "compressorTypeButton",
+            "releaseModeButton",
+            "logoHitBox",
+            "dualMonoButton",
+            "safeButton",
+            "trafoButton",
+            "scHpfControl",
+            "autoGainButton",
+            "hpfKnob",
+            "mixKnob",
+            "lpfKnob",
+            "v3Button",
+            "manualButton",
+            "websiteButton",
+            "shortcutsButton",
+            "grMeter",
+            "vuMeter",
         };
 
         std::vector<juce::Component*> found;
@@ -182,8 +212,10 @@ protected:
         // Mostly near the middle, where people aim; now and then at an edge.
         const auto bounds = target->getLocalBounds();
         const auto spread = random.nextFloat() < 0.8f ? 0.5f : 1.0f;
-        const auto x = bounds.getX() + juce::roundToInt (bounds.getWidth() * (0.5f + spread * (random.nextFloat() - 0.5f)));
-        const auto y = bounds.getY() + juce::roundToInt (bounds.getHeight() * (0.5f + spread * (random.nextFloat() - 0.5f)));
+        const auto x =
+            bounds.getX() + juce::roundToInt (bounds.getWidth() * (0.5f + spread * (random.nextFloat() - 0.5f)));
+        const auto y =
+            bounds.getY() + juce::roundToInt (bounds.getHeight() * (0.5f + spread * (random.nextFloat() - 0.5f)));
         return editor->getLocalPoint (target, juce::Point<int> (x, y));
     }
 
@@ -242,8 +274,8 @@ protected:
     static juce::String pickText (juce::Random& random)
     {
         const char* texts[] = {
-            "My Preset", "Drums", "kick 2", "..", "../../escape", "a/b", "~root", "CON", " spaced ", "-12.5",
-            "99999", "1e9", "nan", "abc", "Vox", "Default", "x.zol", "Ünïcødé ✓", "\t", "",
+            "My Preset", "Drums", "kick 2", "..",  "../../escape", "a/b",     "~root", "CON",       " spaced ", "-12.5",
+            "99999",     "1e9",   "nan",    "abc", "Vox",          "Default", "x.zol", "Ünïcødé ✓", "\t",       "",
         };
         juce::String text (juce::CharPointer_UTF8 (texts[random.nextInt ((int) std::size (texts))]));
 
@@ -284,7 +316,7 @@ protected:
             const auto to = from + juce::Point<int> (random.nextInt ({ -220, 221 }), random.nextInt ({ -220, 221 }));
             const auto steps = 1 + random.nextInt (10);
             const auto keys = random.nextFloat() < 0.2f ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier)
-                                                         : juce::ModifierKeys();
+                                                        : juce::ModifierKeys();
             log.add ("drag " + name + " from " + from.toString() + " to " + to.toString() + " in "
                      + juce::String (steps) + " steps" + (keys.isShiftDown() ? " with Shift" : ""));
             driver.drag (*editor, from, to, steps, keys);
@@ -335,7 +367,10 @@ protected:
         return host != nullptr ? dynamic_cast<ZolDialog::PresetNameContent*> (host->getContent()) : nullptr;
     }
 
-    bool anythingOpen() { return dialog() != nullptr || callout() != nullptr || EditorTestAccess::stateMenu (*editor) != nullptr; }
+    bool anythingOpen()
+    {
+        return dialog() != nullptr || callout() != nullptr || EditorTestAccess::stateMenu (*editor) != nullptr;
+    }
 
     //==============================================================================
     /** Every parameter finite and inside its range, as the host reads it and as the engine reads it. */

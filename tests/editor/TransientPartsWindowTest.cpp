@@ -8,7 +8,6 @@
 #include "tests/support/HeadlessDisplay.h"
 #include "ui/dialogs/ZolStateMenu.h"
 
-
 namespace
 {
 using lumo::test::ForeignWindow;
@@ -214,9 +213,10 @@ std::vector<MenuCase> everyMenuByEveryRoad()
 std::string nameOf (const MenuCase& c)
 {
     const char* menus[] = { "presetList", "stateMenuA", "stateMenuB" };
-    const char* roads[] = { "aClickOutside",       "aClickOnAnEmptySpot",         "Escape",
-                            "aSecondClickOnTheOpener", "aChoice",                 "theWindowClosing",
-                            "anotherProgramTakingTheFocus" };
+    const char* roads[] = {
+        "aClickOutside",    "aClickOnAnEmptySpot",         "Escape", "aSecondClickOnTheOpener", "aChoice",
+        "theWindowClosing", "anotherProgramTakingTheFocus"
+    };
     return std::string (menus[(int) c.menu]) + "_by_" + roads[(int) c.road];
 }
 
@@ -327,8 +327,11 @@ std::vector<DialogCase> everyDialogByEveryAnswer()
 {
     std::vector<DialogCase> cases;
     for (const auto d : { Dialog::savePrompt, Dialog::deleteQuestion, Dialog::loadFailedMessage })
-        for (const auto a :
-             { Answer::confirmButton, Answer::cancelButton, Answer::returnKey, Answer::escape, Answer::theWindowClosing })
+        for (const auto a : { Answer::confirmButton,
+                              Answer::cancelButton,
+                              Answer::returnKey,
+                              Answer::escape,
+                              Answer::theWindowClosing })
             if (! (d == Dialog::loadFailedMessage && a == Answer::cancelButton)) // a message has only OK
                 cases.push_back ({ d, a });
     return cases;
@@ -346,7 +349,9 @@ void PrintTo (const DialogCase& c, std::ostream* out) { *out << nameOfDialogCase
 INSTANTIATE_TEST_SUITE_P (EveryAnswer,
                           DialogsClose,
                           ::testing::ValuesIn (everyDialogByEveryAnswer()),
-                          [] (const ::testing::TestParamInfo<DialogCase>& tested) { return nameOfDialogCase (tested.param); });
+                          [] (const ::testing::TestParamInfo<DialogCase>& tested) {
+                              return nameOfDialogCase (tested.param);
+                          });
 
 //==============================================================================
 // The panels are no menus: each closes by its own road, and none of them may leave the window deaf.
@@ -361,7 +366,10 @@ TEST_F (TransientParts, EachPanelClosesByItsOwnRoads)
     openEditor();
     auto& infoButton = button ("infoButton");
     const Case cases[] = {
-        { "info panel by its button", "infoPanel", [&] { driver.click (infoButton); }, [&] { driver.click (infoButton); } },
+        { "info panel by its button",
+          "infoPanel",
+          [&] { driver.click (infoButton); },
+          [&] { driver.click (infoButton); } },
         { "info panel by I",
           "infoPanel",
           [&] { driver.pressKey (*editor, lumo::test::letterKey ('i')); },
