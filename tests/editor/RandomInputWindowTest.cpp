@@ -104,7 +104,7 @@ protected:
     }
 
     //==============================================================================
-    /** The controls of the layout table, by their names, with the parts of whatever menu or dialog is open. */
+    /** The controls of the layout table that show now (those on a hidden panel do not). */
     std::vector<juce::Component*> targets()
     {
         static const char* controls[] = {
