@@ -80,9 +80,11 @@ protected:
         EXPECT_EQ (dialog(), nullptr);
         EXPECT_EQ (numModalComponents(), 0);
 
-        // The two ends of the list's bar drop the highlight the list held on them.
-        EXPECT_EQ (dynamic_cast<BarButton&> (button ("previousPresetButton")).getHighlight(), 0.0f);
-        EXPECT_EQ (dynamic_cast<BarButton&> (button ("nextPresetButton")).getHighlight(), 0.0f);
+        // The two ends of the list's bar drop the highlight the list held on them (a fade: a slow build ticks late).
+        auto& previous = dynamic_cast<BarButton&> (button ("previousPresetButton"));
+        auto& next = dynamic_cast<BarButton&> (button ("nextPresetButton"));
+        EXPECT_TRUE (
+            lumo::test::waitUntil ([&] { return previous.getHighlight() == 0.0f && next.getHighlight() == 0.0f; }));
 
         editor->toFront (true); // back from the other program, if it had the focus
         settle (100);
@@ -266,6 +268,8 @@ protected:
                 openCallout();
                 clickRow ("Save Preset");
                 ASSERT_NE (nameDialog(), nullptr);
+                ASSERT_TRUE (
+                    lumo::test::waitUntil ([this] { return nameDialog()->textEditor.hasKeyboardFocus (false); }));
                 driver.type (nameDialog()->textEditor, "Fresh");
                 break;
             case Dialog::deleteQuestion:
@@ -282,6 +286,9 @@ protected:
                 break;
         }
 
+        // Answered once the keyboard is in the dialog, as a user answers once the dialog shows its caret or focus.
+        ASSERT_TRUE (
+            lumo::test::waitUntil ([this] { return dialog() != nullptr && dialog()->hasKeyboardFocus (true); }));
         settle (100);
     }
 
