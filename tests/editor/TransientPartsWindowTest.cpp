@@ -58,13 +58,17 @@ protected:
     void giveFocusToAnotherProgram()
     {
         ASSERT_TRUE (foreignWindow.takeFocus()) << "the screen did not give the focus to the other window";
-        settle (600);
+        lumo::test::waitUntil ([this] { return numModalComponents() == 0; });
     }
 
     /** Whatever closed the part: after JUCE has deleted its box (a later message), nothing of it is left, and the
         window takes the next click: B becomes the live slot. A closed window is opened again first. */
     void expectGoneAndTheWindowAnswers()
     {
+        // Some roads close on a later message, and a sanitized build on a busy machine delivers them late.
+        if (editor != nullptr)
+            lumo::test::waitUntil ([this] { return dialog() == nullptr && numCallOutBoxes() == 0; });
+
         settle (400);
 
         if (editor == nullptr)
