@@ -81,15 +81,18 @@ void LUMOAudioProcessorEditor::componentVisibilityChanged (juce::Component& comp
     });
 }
 
-void LUMOAudioProcessorEditor::componentBeingDeleted (juce::Component& component)
+void LUMOAudioProcessorEditor::componentBeingDeleted (juce::Component&)
 {
     if (isClosing.load())
         return;
 
-    if (&component == presetCallout.getComponent())
+    // A box reports its deletion from the base destructor, when it is a CallOutBox no more: a pointer to it then
+    // reads null already, while still holding its address. So a pointer that reads null is the box being deleted
+    // (or one gone before), and a box that still reads as itself is alive and stays ours.
+    if (presetCallout.getComponent() == nullptr)
         presetCallout = nullptr;
 
-    if (&component == stateMenuCallout.getComponent())
+    if (stateMenuCallout.getComponent() == nullptr)
         stateMenuCallout = nullptr;
 
     refreshTopBarHover();
@@ -97,8 +100,9 @@ void LUMOAudioProcessorEditor::componentBeingDeleted (juce::Component& component
 
 void LUMOAudioProcessorEditor::refreshTopBarHover()
 {
-    // While the preset callout shows, the three buttons it hangs from stay lit.
-    if (presetCallout != nullptr && presetCallout->isShowing())
+    // While the preset callout shows, the three buttons it hangs from stay lit. Read once: a box on its way out
+    // is no longer a CallOutBox, and asking it anything would reach a destroyed object.
+    if (auto* box = presetCallout.getComponent(); box != nullptr && box->isShowing())
         return;
 
     for (auto* button : { &previousPresetButton, &presetDisplay, &nextPresetButton })

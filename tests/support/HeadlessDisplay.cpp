@@ -142,4 +142,52 @@ HeadlessDisplay::~HeadlessDisplay()
         waitpid (serverPid, &status, 0);
     }
 }
+
+//==============================================================================
+ForeignWindow::ForeignWindow()
+{
+    auto* x = XOpenDisplay (nullptr);
+
+    if (x == nullptr)
+        return;
+
+    display = x;
+    const auto screen = DefaultScreen (x);
+    window = XCreateSimpleWindow (
+        x, RootWindow (x, screen), 900, 500, 200, 120, 0, BlackPixel (x, screen), WhitePixel (x, screen));
+    XSync (x, False);
+}
+
+ForeignWindow::~ForeignWindow()
+{
+    if (auto* x = static_cast<Display*> (display))
+    {
+        XDestroyWindow (x, window);
+        XCloseDisplay (x);
+    }
+}
+
+bool ForeignWindow::takeFocus()
+{
+    auto* x = static_cast<Display*> (display);
+
+    if (x == nullptr)
+        return false;
+
+    XSelectInput (x, window, StructureNotifyMask);
+    XMapRaised (x, window);
+
+    // The focus can only go to a window the server has mapped.
+    for (XEvent event; XWindowEvent (x, window, StructureNotifyMask, &event) == 0 && event.type != MapNotify;)
+    {
+    }
+
+    XSetInputFocus (x, window, RevertToParent, CurrentTime);
+    XSync (x, False);
+
+    ::Window focused = 0;
+    int revertTo = 0;
+    XGetInputFocus (x, &focused, &revertTo);
+    return focused == window;
+}
 } // namespace lumo::test

@@ -24,4 +24,23 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (HeadlessDisplay)
 };
+
+/** A plain window of another program on the current screen (the host's own window, say), made without JUCE on a
+    connection of its own: when it takes the keyboard focus, this process's windows lose it the way they do when the
+    user clicks into the host. Message thread; gone with the object. */
+class ForeignWindow
+{
+public:
+    ForeignWindow();
+    ~ForeignWindow();
+
+    /** Maps the window and gives it the keyboard focus; false when the screen refused. */
+    bool takeFocus();
+
+private:
+    void* display = nullptr; // Xlib's Display, kept opaque: its header's macros clash with JUCE's names
+    unsigned long window = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (ForeignWindow)
+};
 } // namespace lumo::test

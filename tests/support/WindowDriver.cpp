@@ -37,6 +37,10 @@ void WindowDriver::send (juce::Component& target, juce::Point<int> position, juc
     ASSERT_NE (peer, nullptr) << "the target is not on screen";
 
     const auto inPeer = peer->getComponent().getLocalPoint (&target, position.toFloat());
+
+    if (movesScreenPointer)
+        juce::Desktop::setMousePosition (peer->localToGlobal (inPeer).roundToInt());
+
     juce::ModifierKeys::currentModifiers = mods;
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
                             inPeer,

@@ -53,10 +53,18 @@ public:
 
     static juce::Point<int> centreOf (const juce::Component& c) { return c.getLocalBounds().getCentre(); }
 
+    /** Moves the screen's own pointer along with every mouse event from now on. JUCE asks the screen where the
+        pointer is when it decides whether a click outside a call-out box landed on what opened it; events sent
+        through the peer alone leave the pointer behind. Off by default: the screen reports the pointer's moves
+        back later, as plain moves, and a test that holds a button across a message loop would see the button
+        let go. */
+    void setMovesScreenPointer (bool shouldMove) noexcept { movesScreenPointer = shouldMove; }
+
 private:
     void send (juce::Component& target, juce::Point<int> position, juce::ModifierKeys mods);
     juce::int64 nextEventTime();
 
     juce::int64 lastTime = 0;
+    bool movesScreenPointer = false;
 };
 } // namespace lumo::test
