@@ -12,7 +12,7 @@ juce::File realPathOf (const juce::File& file)
     if (resolved == nullptr)
         return {};
 
-    const juce::File real (juce::String (juce::CharPointer_UTF8 (resolved)));
+    const auto real = juce::File (juce::String (juce::CharPointer_UTF8 (resolved)));
     std::free (resolved);
     return real;
 }
