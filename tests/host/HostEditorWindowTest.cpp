@@ -378,19 +378,19 @@ TEST_F (HostedWindow, TwoInstancesShowTheirOwnWindowsAtOnce)
     ASSERT_TRUE (sameArea (firstAtStart, secondAtStart, backgroundArea)) << "two fresh instances look alike";
 
     firstAudio.automate (parameter ("mode"), { 1.0f }); // "0C" in the first only
-    const auto firstAfter = grabWhenSettled (
-        *firstWindow,
-        [&] (const juce::Image& shot) { return ! sameArea (firstAtStart, shot, backgroundArea); },
-        { backgroundArea });
+    const auto firstAfter =
+        grabWhenSettled (*firstWindow,
+                         [&] (const juce::Image& shot) { return ! sameArea (firstAtStart, shot, backgroundArea); },
+                         { backgroundArea });
     ASSERT_TRUE (firstAfter.isValid()) << "the first did not follow";
     EXPECT_TRUE (sameArea (secondAtStart, grabFromScreen (*secondWindow), backgroundArea))
         << "one instance's setting showed in the other";
 
     secondAudio.automate (*findParameter (*second, "mode"), { 1.0f });
-    const auto secondAfter = grabWhenSettled (
-        *secondWindow,
-        [&] (const juce::Image& shot) { return sameArea (firstAfter, shot, backgroundArea); },
-        { backgroundArea });
+    const auto secondAfter =
+        grabWhenSettled (*secondWindow,
+                         [&] (const juce::Image& shot) { return sameArea (firstAfter, shot, backgroundArea); },
+                         { backgroundArea });
     EXPECT_TRUE (secondAfter.isValid()) << "the second did not follow";
     EXPECT_TRUE (lumo::test::saveSnapshot (grabFromScreen (*secondWindow), "host-editor-second-instance"));
 

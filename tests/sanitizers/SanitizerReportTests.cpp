@@ -77,11 +77,8 @@ TEST_P (SanitizerReport, FailsTheTestOfAnExpectedFailureAfterItsMessage)
     EXPECT_NONFATAL_FAILURE (expectFailure (result), "result.exitCode"); // the message alone would have passed
 }
 
-INSTANTIATE_TEST_SUITE_P (Child,
-                          SanitizerReport,
-                          ::testing::ValuesIn (faults),
-                          [] (const auto& info) {
-                              return juce::String (info.param.name).removeCharacters ("-").toStdString();
-                          });
+INSTANTIATE_TEST_SUITE_P (Child, SanitizerReport, ::testing::ValuesIn (faults), [] (const auto& info) {
+    return juce::String (info.param.name).removeCharacters ("-").toStdString();
+});
 } // namespace
 } // namespace lumo::test
