@@ -7,6 +7,7 @@ LUMOAudioProcessorEditor::~LUMOAudioProcessorEditor()
     // Order matters: first nothing may react any more, then nothing may still point at the parameters, and only then
     // do the overlays, dialogs, callouts and look-and-feels go.
     stopTimer();
+    topBarHoverRefresh.cancel();
     isClosing = true;
     closeStateMenu();
     cancelPendingUpdate();

@@ -2,6 +2,7 @@
 
 #include "editor/InfoKeyListener.h"
 #include "editor/MillisecondGuard.h"
+#include "editor/OneShotTimer.h"
 #include "editor/PresetListItem.h"
 #include "engine/LUMOAudioProcessor.h"
 #include "ui/DownscaledImage.h"
@@ -236,6 +237,8 @@ private:
     juce::Component::SafePointer<juce::CallOutBox> presetCallout;
     juce::Component::SafePointer<juce::CallOutBox> stateMenuCallout;
     std::vector<juce::Component::SafePointer<juce::CallOutBox>> closingStateMenus; // fading out, still ours to detach
+    // After a callout shows or hides; ours, so that one still pending when the window closes goes with it.
+    OneShotTimer topBarHoverRefresh { [this] { refreshTopBarHover(); } };
     MillisecondGuard calloutReopenGuardMs;
     DownscaledImage backgroundImage;
     std::array<juce::Image, 3> modeBackgroundImages;

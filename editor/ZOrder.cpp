@@ -75,10 +75,7 @@ void LUMOAudioProcessorEditor::componentVisibilityChanged (juce::Component& comp
     if (isClosing.load() || dynamic_cast<juce::CallOutBox*> (&component) == nullptr)
         return;
 
-    juce::Timer::callAfterDelay (1, [safeThis = juce::Component::SafePointer<LUMOAudioProcessorEditor> (this)] {
-        if (safeThis != nullptr)
-            safeThis->refreshTopBarHover();
-    });
+    topBarHoverRefresh.callAfter (1); // once the box has settled where it ends up
 }
 
 void LUMOAudioProcessorEditor::componentBeingDeleted (juce::Component&)

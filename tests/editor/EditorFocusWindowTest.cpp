@@ -44,8 +44,9 @@ TEST_F (FocusWithInfoPanel, AValueBeingTypedKeepsTheFocusWhileAutomationPlays)
 
     driver.type (*editor, "3");
     driver.pressKey (*editor, juce::KeyPress (juce::KeyPress::returnKey));
-    settle (50);                                                // the field reports Return through a posted message
-    EXPECT_DOUBLE_EQ (slider ("detailSlider").getValue(), 5.0); // 3 dB is half the slider
+    // The field reports Return through a posted message; 3 dB is half the slider.
+    EXPECT_TRUE (waitUntil ([&] { return slider ("detailSlider").getValue() == 5.0; }))
+        << slider ("detailSlider").getValue();
 }
 
 TEST_F (FocusWithInfoPanel, AFieldInsideAnOpenDialogKeepsTheFocus)

@@ -237,14 +237,18 @@ TEST_F (EditorOnScreen, AutomaticRelease)
 
     driver.click (button ("releaseModeButton"));
     ASSERT_TRUE (waitUntil ([&] { return part ("releaseCover").getAlpha() >= 0.399f; }));
-    lumo::test::pumpMessages (300); // the switch's own colour fade
-    saveScreenshot ("editor-auto-release");
-    const auto shot = render();
 
-    // Grey at 0.4 over the knob, and the switch shows on.
+    // The switch shows on once its own colour fade has run.
+    juce::Image shot;
+    EXPECT_TRUE (waitUntil ([&] {
+        shot = render();
+        return coloursMatch (shot.getPixelAt (548, 288), Palette::deepTeal);
+    }));
+    saveScreenshot ("editor-auto-release");
+
+    // Grey at 0.4 over the knob.
     EXPECT_TRUE (coloursMatch (shot.getPixelAt (knobCentre.x, knobCentre.y),
                                blend (uncovered, juce::Colour (0xff808080), 0.4f)));
-    EXPECT_TRUE (coloursMatch (shot.getPixelAt (548, 288), Palette::deepTeal));
 }
 
 TEST_F (EditorOnScreen, KnobReadoutsWithThePointerBesideThem)

@@ -49,8 +49,7 @@ TEST_F (EditorOnScreen, CaptionsFollowAutomationFromAnotherThread)
     }
 
     setFromAnotherThread (ParamIds::safeMode, 2.0f);
-    settle();
-    EXPECT_EQ ((int) button ("safeButton").getProperties()["modeIndex"], 2);
+    EXPECT_TRUE (waitUntil ([&] { return (int) button ("safeButton").getProperties()["modeIndex"] == 2; }));
 
     setFromAnotherThread (ParamIds::trafoOn, 0.0f);
     EXPECT_TRUE (waitUntil ([&] { return ! button ("trafoButton").getToggleState(); }));

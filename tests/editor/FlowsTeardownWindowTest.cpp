@@ -13,6 +13,7 @@ using lumo::test::letterKey;
 using lumo::test::openWindowOn;
 using lumo::test::pumpMessages;
 using lumo::test::pumpUntil;
+using lumo::test::waitUntil;
 
 using SafeBox = juce::Component::SafePointer<juce::CallOutBox>;
 
@@ -150,8 +151,7 @@ TEST_F (FlowsTeardown, ClosingOneWindowLeavesAnotherInstancesMenuWorking)
     auto* menu = openStateMenu (*otherWindow, 0);
     ASSERT_NE (menu, nullptr);
     driver.click (menu->copyButton);
-    pumpMessages (300);
-    EXPECT_EQ (EditorTestAccess::stateMenu (*otherWindow), nullptr);
+    EXPECT_TRUE (waitUntil ([&] { return EditorTestAccess::stateMenu (*otherWindow) == nullptr; }));
     otherWindow.reset();
     pumpMessages (300);
 }

@@ -11,6 +11,7 @@ namespace
 using lumo::test::EditorOnScreen;
 using lumo::test::letterKey;
 using lumo::test::pumpUntil;
+using lumo::test::waitUntil;
 
 juce::KeyPress shiftCursor (int keyCode) { return { keyCode, juce::ModifierKeys::shiftModifier, 0 }; }
 
@@ -229,8 +230,7 @@ TEST_F (KeyCommands, LettersTypedIntoThePresetNameDialogRunNoCommand)
     EXPECT_TRUE (snapshot() == before);
 
     press ({ juce::KeyPress::returnKey, 0, 0 });
-    settle();
-    EXPECT_EQ (typed, "Big Drums");
+    EXPECT_TRUE (waitUntil ([&] { return typed == "Big Drums"; })) << typed;
 }
 
 TEST_F (KeyCommands, POpensAndClosesThePresetListAndTakesOverFromTheStateMenu)

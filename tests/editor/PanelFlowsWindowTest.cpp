@@ -12,6 +12,7 @@ using lumo::test::letterKey;
 using lumo::test::liveValue;
 using lumo::test::openWindowOn;
 using lumo::test::pumpUntil;
+using lumo::test::waitUntil;
 
 class PanelFlows : public EditorOnScreen
 {
@@ -39,11 +40,13 @@ protected:
                && flash.getBounds() == target.getBounds();
     }
 
+    /** Visible and faded in. */
+    static bool isShownInFull (const juce::Component& panel) { return panel.isVisible() && panel.getAlpha() > 0.99f; }
+
     void openAboutPanel()
     {
         driver.click (part ("logoHitBox"));
-        settle();
-        ASSERT_TRUE (part ("aboutPanel").isVisible());
+        ASSERT_TRUE (waitUntil ([this] { return isShownInFull (part ("aboutPanel")); }));
     }
 };
 
@@ -178,8 +181,8 @@ TEST_F (PanelFlows, APanelThatAPresetLoadReopensIsDrawnNotJustThere)
     ASSERT_FALSE (part ("infoPanel").isVisible());
 
     EXPECT_TRUE (driver.pressKey (*editor, { juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0 }));
-    settle();
-    EXPECT_TRUE (part ("infoPanel").isVisible()) << "slot A was left with the panel open";
-    EXPECT_GT (part ("infoPanel").getAlpha(), 0.99f) << "shown, not an invisible panel catching clicks";
+    EXPECT_TRUE (waitUntil ([this] { return isShownInFull (part ("infoPanel")); }))
+        << "slot A was left with the panel open, and it must be drawn, not an invisible panel catching clicks: visible "
+        << part ("infoPanel").isVisible() << ", alpha " << part ("infoPanel").getAlpha();
 }
 } // namespace

@@ -109,8 +109,7 @@ TEST_F (EditorPresetFlows, ALoadShowsNoChangeMarkAndChangesAfterItsGuardDo)
 
     clock.advance (250);
     set ("mix", 0.3f);
-    settle();
-    EXPECT_EQ (displayText(), " Vox * ");
+    EXPECT_TRUE (waitUntil ([&] { return displayText() == " Vox * "; })) << displayText();
     EXPECT_EQ (part ("presetDisplay").getProperties()["presetName"].toString(), "Vox *");
 
     // Loading it again makes its values the base once more.
@@ -121,8 +120,7 @@ TEST_F (EditorPresetFlows, ALoadShowsNoChangeMarkAndChangesAfterItsGuardDo)
     // A knob turned by the mouse marks it as well.
     clock.advance (250);
     driver.drag (slider ("thresholdKnob"), { 60, 60 }, { 60, 20 });
-    settle();
-    EXPECT_EQ (displayText(), " Vox * ");
+    EXPECT_TRUE (waitUntil ([&] { return displayText() == " Vox * "; })) << displayText();
 }
 
 TEST_F (EditorPresetFlows, StepsFollowTheListAndWrapAround)
@@ -161,8 +159,7 @@ TEST_F (EditorPresetFlows, StepsFollowTheListAndWrapAround)
         step.action();
         EXPECT_TRUE (overlay ("presetFlashOverlay").isVisible()); // every load flashes, each from nothing
         EXPECT_EQ (overlay ("presetFlashOverlay").getAlpha(), 0.0f);
-        settle (50);
-        EXPECT_EQ (displayText(), step.shown);
+        EXPECT_TRUE (waitUntil ([&] { return displayText() == step.shown; })) << displayText();
         EXPECT_EQ (liveSlotName(), step.reference);
         EXPECT_NEAR (value ("threshold"), step.threshold, 1.0e-3f);
     }
@@ -445,8 +442,7 @@ TEST_F (EditorPresetFlows, FilesChangedBehindTheWindowsBackBetweenScanAndClick)
     set ("threshold", -30.0f); // after the guard of the opening: the slot now differs from Default
     clock.advance (250);
     set ("mix", 0.4f);
-    settle();
-    ASSERT_EQ (displayText(), " Default * ");
+    ASSERT_TRUE (waitUntil ([&] { return displayText() == " Default * "; })) << displayText();
 
     // Unreadable: reported, and the slot keeps its name, its values and its change mark.
     ASSERT_TRUE (broken.replaceWithText ("<PARAMETERS_LUMO><PARAM id=\"threshold\" value=\"-"));

@@ -88,7 +88,8 @@ protected:
     {
         driver.click (part ("presetDisplay"));
         EXPECT_TRUE (pumpUntil ([this] { return calloutContent() != nullptr; }));
-        settle (200); // its fade and its bounds settle
+        // Its fade in ends after the box has been put back where it belongs.
+        EXPECT_TRUE (pumpUntil ([this] { return callout() != nullptr && callout()->getAlpha() >= 1.0f; }));
         return *calloutContent();
     }
 

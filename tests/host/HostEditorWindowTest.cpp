@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -30,11 +31,6 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
     }
 
     return true;
-}
-
-void pumpFor (int milliseconds)
-{
-    pumpUntil ([] { return false; }, milliseconds);
 }
 
 /** A host's audio thread: blocks of noise at about real-time pace, and, when asked, automation written into the
@@ -191,6 +187,41 @@ bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> 
     return true;
 }
 
+bool showsAnything (const juce::Image& shot)
+{
+    return ! sameArea (shot, juce::Image (juce::Image::RGB, shot.getWidth(), shot.getHeight(), true), shot.getBounds());
+}
+
+/** The window as the screen shows it once `shows` holds for what is there and the areas have not changed for a while,
+    so that a fade or a turn in progress has run out; an invalid image when that does not come in time. A picture is
+    compared only then: how long a change takes to reach the screen depends on the machine's load. */
+juce::Image grabWhenSettled (juce::Component& window,
+                             const std::function<bool (const juce::Image&)>& shows,
+                             const std::vector<juce::Rectangle<int>>& areas)
+{
+    constexpr juce::uint32 stillMs = 250; // longer than a fade (150 ms) and than a few repaints of a loaded machine
+    juce::Image last;
+    auto lastChange = juce::Time::getMillisecondCounter();
+
+    const auto settled = pumpUntil (
+        [&] {
+            const auto shot = grabFromScreen (window);
+            const auto now = juce::Time::getMillisecondCounter();
+            const auto unchanged = last.isValid() && std::all_of (areas.begin(), areas.end(), [&] (const auto& area) {
+                                       return sameArea (last, shot, area);
+                                   });
+
+            if (! unchanged)
+                lastChange = now;
+
+            last = shot;
+            return now - lastChange >= stillMs && shows (shot);
+        },
+        20000);
+
+    return settled ? last : juce::Image();
+}
+
 // Where the window shows the Threshold knob, and a spot of plain background that the compressor type colours.
 const juce::Rectangle<int> thresholdKnobArea { 48, 128, 112, 112 };
 const juce::Rectangle<int> backgroundArea { 400, 440, 40, 20 };
@@ -217,7 +248,8 @@ protected:
         window->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         window->setVisible (true);
         EXPECT_TRUE (pumpUntil ([&] { return window->isShowing(); }));
-        pumpFor (400); // the view attaches and paints
+        EXPECT_TRUE (grabWhenSettled (*window, showsAnything, { thresholdKnobArea, backgroundArea }).isValid())
+            << "the view did not attach and paint";
         return window;
     }
 
@@ -248,9 +280,7 @@ TEST_F (HostedWindow, OpensAsTheFixedSizeWindowWhileAudioRuns)
     const auto shot = grabFromScreen (*window);
     ASSERT_TRUE (shot.isValid());
     EXPECT_TRUE (lumo::test::saveSnapshot (shot, "host-editor"));
-
-    // Something was painted: the window is not one flat colour.
-    EXPECT_FALSE (sameArea (shot, juce::Image (juce::Image::RGB, 832, 480, true), { 0, 0, 832, 480 }));
+    EXPECT_TRUE (showsAnything (shot));
 
     window.reset();
     audio.stop();
@@ -265,8 +295,11 @@ TEST_F (HostedWindow, ClosesAndReopensTwentyTimesWithoutLeavingAnythingBehind)
 
     // The first window sets up what the plug-in keeps for the whole process; from then on each window that closes
     // must leave the screen as it found it.
-    openWindow (*plugin).reset();
-    pumpFor (200);
+    auto first = openWindow (*plugin);
+    ASSERT_NE (first, nullptr);
+    const auto windowsWithFirst = topLevelWindowCount();
+    first.reset();
+    ASSERT_TRUE (pumpUntil ([&] { return topLevelWindowCount() < windowsWithFirst; }));
     const auto windowsAfterFirst = topLevelWindowCount();
 
     for (int round = 0; round < 20; ++round)
@@ -275,12 +308,11 @@ TEST_F (HostedWindow, ClosesAndReopensTwentyTimesWithoutLeavingAnythingBehind)
         auto window = openWindow (*plugin);
         ASSERT_NE (window, nullptr);
         window.reset();
-        pumpFor (20);
-        EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+        EXPECT_TRUE (pumpUntil ([&] { return plugin->getActiveEditor() == nullptr; }));
     }
 
-    pumpFor (200);
-    EXPECT_EQ (topLevelWindowCount(), windowsAfterFirst);
+    EXPECT_TRUE (pumpUntil ([&] { return topLevelWindowCount() == windowsAfterFirst; }))
+        << topLevelWindowCount() << " top-level windows, " << windowsAfterFirst << " after the first closed";
     audio.stop();
     EXPECT_TRUE (audio.allSound());
 }
@@ -294,28 +326,36 @@ TEST_F (HostedWindow, ShowsWhatTheHostAutomatesFromItsAudioThread)
 
     auto& threshold = parameter ("threshold");
     auto& mode = parameter ("mode");
+    const std::vector<juce::Rectangle<int>> watched { thresholdKnobArea, backgroundArea };
+    const auto opened = grabFromScreen (*window);
 
-    audio.automate (threshold, { 0.0f }); // -40 dB
-    audio.automate (mode, { 0.0f });      // "3A"
-    pumpFor (500);
-    const auto atStart = grabFromScreen (*window);
+    audio.automate (threshold, { 0.0f }); // -40 dB, from -18
+    audio.automate (mode, { 0.0f });      // "3A", as it was
+    const auto atStart = grabWhenSettled (
+        *window, [&] (const juce::Image& shot) { return ! sameArea (opened, shot, thresholdKnobArea); }, watched);
+    ASSERT_TRUE (atStart.isValid()) << "the knob did not follow";
 
     audio.automate (threshold, laneEndingAt (1.0f, 1)); // ends on 0 dB
     audio.automate (mode, laneEndingAt (1.0f, 2));      // ends on "0C"
-    pumpFor (500);
-    const auto moved = grabFromScreen (*window);
+    const auto moved = grabWhenSettled (
+        *window,
+        [&] (const juce::Image& shot) {
+            return ! sameArea (atStart, shot, thresholdKnobArea) && ! sameArea (atStart, shot, backgroundArea);
+        },
+        watched);
+    ASSERT_TRUE (moved.isValid()) << "the knob or the background did not follow";
     EXPECT_TRUE (lumo::test::saveSnapshot (moved, "host-editor-automated"));
-
-    EXPECT_FALSE (sameArea (atStart, moved, thresholdKnobArea)) << "the knob did not follow";
-    EXPECT_FALSE (sameArea (atStart, moved, backgroundArea)) << "the background did not follow the type";
 
     audio.automate (threshold, laneEndingAt (0.0f, 3));
     audio.automate (mode, laneEndingAt (0.0f, 4));
-    pumpFor (500);
-    const auto back = grabFromScreen (*window);
-
-    EXPECT_TRUE (sameArea (atStart, back, thresholdKnobArea)) << "the knob does not show the last automated value";
-    EXPECT_TRUE (sameArea (atStart, back, backgroundArea)) << "the background does not show the last type";
+    EXPECT_TRUE (grabWhenSettled (
+                     *window,
+                     [&] (const juce::Image& shot) {
+                         return sameArea (atStart, shot, thresholdKnobArea) && sameArea (atStart, shot, backgroundArea);
+                     },
+                     watched)
+                     .isValid())
+        << "the knob or the background does not show the last automated value";
 
     window.reset();
     audio.stop();
@@ -334,18 +374,24 @@ TEST_F (HostedWindow, TwoInstancesShowTheirOwnWindowsAtOnce)
     auto secondWindow = openWindow (*second, { 448, 320 }); // the screen is 1280 x 800
     ASSERT_NE (firstWindow, nullptr);
     ASSERT_NE (secondWindow, nullptr);
-    const auto secondAtStart = grabFromScreen (*secondWindow);
+    const auto firstAtStart = grabFromScreen (*firstWindow), secondAtStart = grabFromScreen (*secondWindow);
+    ASSERT_TRUE (sameArea (firstAtStart, secondAtStart, backgroundArea)) << "two fresh instances look alike";
 
     firstAudio.automate (parameter ("mode"), { 1.0f }); // "0C" in the first only
-    pumpFor (500);
-    const auto firstAfter = grabFromScreen (*firstWindow);
-    EXPECT_FALSE (sameArea (firstAfter, grabFromScreen (*secondWindow), backgroundArea))
+    const auto firstAfter =
+        grabWhenSettled (*firstWindow,
+                         [&] (const juce::Image& shot) { return ! sameArea (firstAtStart, shot, backgroundArea); },
+                         { backgroundArea });
+    ASSERT_TRUE (firstAfter.isValid()) << "the first did not follow";
+    EXPECT_TRUE (sameArea (secondAtStart, grabFromScreen (*secondWindow), backgroundArea))
         << "one instance's setting showed in the other";
-    EXPECT_TRUE (sameArea (secondAtStart, grabFromScreen (*secondWindow), backgroundArea));
 
     secondAudio.automate (*findParameter (*second, "mode"), { 1.0f });
-    pumpFor (500);
-    EXPECT_TRUE (sameArea (firstAfter, grabFromScreen (*secondWindow), backgroundArea)) << "the second did not follow";
+    const auto secondAfter =
+        grabWhenSettled (*secondWindow,
+                         [&] (const juce::Image& shot) { return sameArea (firstAfter, shot, backgroundArea); },
+                         { backgroundArea });
+    EXPECT_TRUE (secondAfter.isValid()) << "the second did not follow";
     EXPECT_TRUE (lumo::test::saveSnapshot (grabFromScreen (*secondWindow), "host-editor-second-instance"));
 
     firstWindow.reset();
@@ -370,8 +416,8 @@ TEST_F (HostedWindow, AWindowKeepsRunningWhenAnotherInstancesWindowCloses)
     ASSERT_NE (secondWindow, nullptr);
 
     firstWindow.reset();
-    pumpFor (200);
-    const auto silent = grabFromScreen (*secondWindow);
+    const auto silent = grabWhenSettled (*secondWindow, showsAnything, { metersArea });
+    ASSERT_TRUE (silent.isValid());
 
     // The meters read the audio on a timer: with sound arriving only now, they move only if the timer still runs.
     AudioThread audio (*second);

@@ -78,8 +78,7 @@ TEST (ToolkitTeardown, AWindowFullOfRunningAnimationsCanGoAtAnyMoment)
     driver.press (window->scHpf,
                   centre + juce::Point<int> (20, 0),
                   juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)); // dragging now
-    pumpMessages (40);
-    EXPECT_EQ (window->hz, 68.0f) << "the drag arrived";
+    EXPECT_TRUE (lumo::test::pumpUntil ([&] { return window->hz == 68.0f; })) << "the drag arrived";
     EXPECT_TRUE (window->flash.isTimerRunning());
 
     window.reset();

@@ -17,12 +17,12 @@ void LumoHostToolTest::TearDown() { folder.deleteRecursively(); }
 
 ToolResult LumoHostToolTest::run (const juce::StringArray& args, bool stderrOnTerminal)
 {
-    return runLumoHost (args, { folder, home, stderrOnTerminal });
+    return runTool (LUMO_HOST_PATH, args, { folder, home, stderrOnTerminal });
 }
 
 ToolResult LumoHostToolTest::run (const juce::StringArray& args, std::function<void (pid_t)> whileRunning)
 {
-    return runLumoHost (args, { folder, home, false, std::move (whileRunning) });
+    return runTool (LUMO_HOST_PATH, args, { folder, home, false, std::move (whileRunning) });
 }
 
 ToolResult LumoHostToolTest::runUnprivileged (const juce::StringArray& args)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
+#include <map>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -61,9 +62,38 @@ void drain (int outDescriptor, int errDescriptor, int& terminalToClose, juce::St
     out = outBytes.toUTF8();
     err = errBytes.toUTF8();
 }
+
+/** Our environment with HOME replaced and each sanitizer's exit status after a report set to sanitizerExitCode,
+    after any options already there, so that it wins over an exitcode given earlier. */
+std::vector<std::string> childEnvironment (const juce::File& home)
+{
+    const juce::StringArray sanitizerOptions { "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS" };
+    const auto exitCodeOption = "exitcode=" + juce::String (sanitizerExitCode);
+    std::map<juce::String, juce::String> options;
+    std::vector<std::string> texts { "HOME=" + home.getFullPathName().toStdString() };
+
+    for (auto** variable = environ; *variable != nullptr; ++variable)
+    {
+        const juce::String text (*variable);
+        const auto name = text.upToFirstOccurrenceOf ("=", false, false);
+
+        if (sanitizerOptions.contains (name))
+            options[name] = text.fromFirstOccurrenceOf ("=", false, false);
+        else if (name != "HOME")
+            texts.emplace_back (*variable);
+    }
+
+    for (const auto& name : sanitizerOptions)
+    {
+        const auto& given = options[name];
+        texts.push_back ((name + "=" + given + (given.isEmpty() ? "" : ":") + exitCodeOption).toStdString());
+    }
+
+    return texts;
+}
 } // namespace
 
-ToolResult runLumoHost (const juce::StringArray& args, const ToolRunSettings& settings)
+ToolResult runTool (const juce::String& program, const juce::StringArray& args, const ToolRunSettings& settings)
 {
     int outPipe[2], errPipe[2] = { -1, -1 };
     int terminal = -1, terminalSlave = -1;
@@ -87,7 +117,7 @@ ToolResult runLumoHost (const juce::StringArray& args, const ToolRunSettings& se
         return {};
 
     // Everything the child needs is prepared before the fork.
-    std::vector<std::string> argumentTexts { LUMO_HOST_PATH };
+    std::vector<std::string> argumentTexts { program.toStdString() };
 
     for (const auto& arg : args)
         argumentTexts.push_back (arg.toStdString());
@@ -99,12 +129,7 @@ ToolResult runLumoHost (const juce::StringArray& args, const ToolRunSettings& se
 
     argv.push_back (nullptr);
 
-    std::vector<std::string> environmentTexts { "HOME=" + settings.home.getFullPathName().toStdString() };
-
-    for (auto** variable = environ; *variable != nullptr; ++variable)
-        if (juce::String (*variable).startsWith ("HOME=") == false)
-            environmentTexts.emplace_back (*variable);
-
+    auto environmentTexts = childEnvironment (settings.home);
     std::vector<char*> envp;
 
     for (auto& text : environmentTexts)

@@ -26,7 +26,12 @@ struct ToolRunSettings
     bool asUnprivilegedUser = false;               // as "nobody" when we are root, for whom chmod means nothing
 };
 
-/** Runs the built lumo-host with the arguments and waits for it, its input from /dev/null. */
-ToolResult runLumoHost (const juce::StringArray& args, const ToolRunSettings& settings);
+/** The status our sanitized builds exit with once a sanitizer has reported (CMakePresets.json sets the same): none
+    of our programs uses it, so a test that expects a failure's own status (1 or 2) fails on a report too. */
+constexpr int sanitizerExitCode = 66;
+
+/** Runs the program with the arguments and waits for it, its input from /dev/null. Its environment is ours, with
+    HOME replaced and every sanitizer set to exit with sanitizerExitCode, however this test was started. */
+ToolResult runTool (const juce::String& program, const juce::StringArray& args, const ToolRunSettings& settings);
 
 } // namespace lumo::test

@@ -106,9 +106,8 @@ TEST_F (SliderOnScreen, EscapeOrAClickElsewhereDiscardsTheTypedNumber)
             driver.click (elsewhere);
 
         EXPECT_TRUE (pumpUntil ([this] { return fieldIsGone(); }));
-        pumpMessages (20);
+        EXPECT_TRUE (pumpUntil ([this] { return knob->getValueAlpha() == 1.0f; })) << "the value is shown again";
         EXPECT_EQ (knob->getValue(), 4.0);
-        EXPECT_EQ (knob->getValueAlpha(), 1.0f) << "the value is shown again";
         EXPECT_TRUE (knob->isTimerRunning());
     }
 }

@@ -186,20 +186,23 @@ TEST_F (CalloutWindow, AHeaderClickFoldsItsFolderAndTheCalloutFollowsTheRows)
     ASSERT_EQ (box->getBounds(), juce::Rectangle<int> (172, 55, 424, 400));
 
     driver.click (*content, rowCentre (rowOf ("FACTORY")));
-    pumpMessages (30);
+    const juce::Rectangle<int> folded (172, 55, 424, 9 * 28 + 8);
+    EXPECT_TRUE (pumpUntil ([&] { return box != nullptr && box->getBounds() == folded; }));
 
     EXPECT_TRUE (log.isEmpty());
     ASSERT_NE (box.getComponent(), nullptr);
     EXPECT_FALSE (folders["Factory"]);
     EXPECT_EQ (content->getNumRows(), 9);
-    EXPECT_EQ (box->getBounds(), juce::Rectangle<int> (172, 55, 424, 9 * 28 + 8));
+    EXPECT_EQ (box->getBounds(), folded);
     EXPECT_EQ (content->getBounds(), juce::Rectangle<int> (0, 0, 424, 9 * 28 + 8));
 
     driver.click (*content, rowCentre (rowOf ("FACTORY")));
-    pumpMessages (30);
+    const juce::Rectangle<int> unfolded (172, 55, 424, 400);
+    EXPECT_TRUE (pumpUntil ([&] { return box != nullptr && box->getBounds() == unfolded; }));
 
     EXPECT_TRUE (folders["Factory"]);
-    EXPECT_EQ (box->getBounds(), juce::Rectangle<int> (172, 55, 424, 400));
+    ASSERT_NE (box.getComponent(), nullptr);
+    EXPECT_EQ (box->getBounds(), unfolded);
 }
 
 TEST_F (CalloutWindow, TheHoverRowFollowsTheMouseAndClearsWhenItLeaves)
@@ -242,8 +245,7 @@ TEST_F (CalloutWindow, TheWheelScrollsTheHoverListAsFarAsAPlainList)
 
     driver.wheel (hoverList, { 100, 100 }, -0.25f);
     driver.wheel (plainList, { 100, 100 }, -0.25f);
-    pumpMessages (50); // scroll bars tell their viewports asynchronously
-
-    EXPECT_GT (plainList.getViewport()->getViewPositionY(), 0);
+    // Scroll bars tell their viewports asynchronously.
+    EXPECT_TRUE (pumpUntil ([&] { return plainList.getViewport()->getViewPositionY() > 0; }));
     EXPECT_EQ (hoverList.getViewport()->getViewPositionY(), plainList.getViewport()->getViewPositionY());
 }
