@@ -29,7 +29,7 @@ ToolResult LumoHostToolTest::runUnprivileged (const juce::StringArray& args)
 {
     for (const auto& f : { folder, home })
         EXPECT_EQ (::chmod (f.getFullPathName().toRawUTF8(), 0777), 0);
-    return runLumoHost (args, { folder, home, false, {}, true });
+    return runTool (LUMO_HOST_PATH, args, { folder, home, false, {}, true });
 }
 
 juce::File
