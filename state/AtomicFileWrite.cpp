@@ -138,9 +138,15 @@ juce::File resolveWriteTarget (const juce::File& target)
     if (! target.isSymbolicLink())
         return target;
 
-    // Replace what the link points at and keep the link, as editors do. A dangling link is replaced itself.
+    // Replace what the link points at and keep the link, as editors do, but only when that is a regular file: the
+    // rename would otherwise put our file in place of a device, a pipe or whatever else the link leads to (as root,
+    // /dev/zero itself). A link that dangles or leads anywhere else is replaced itself.
     const auto real = realPathOf (target);
-    return real != juce::File() ? real : target;
+    struct stat info = {};
+    const auto leadsToRegularFile = real != juce::File()
+                                    && ::stat (real.getFullPathName().toRawUTF8(), &info) == 0
+                                    && S_ISREG (info.st_mode);
+    return leadsToRegularFile ? real : target;
 }
 
 bool ensureWritableParent (const juce::File& target)

@@ -33,8 +33,8 @@ inline constexpr int maxFileNameBytes = 255;
 inline constexpr int temporaryNameOverheadBytes = 19;
 
 /** Writes data to a hidden temporary file beside target, checks that every byte arrived, syncs it, and renames it
-    over target. A target that is a symbolic link is written through: the file it points at is replaced, the link
-    stays. The temporary file's name never ends in target's extension, so no scan takes it for the real file, and
+    over target. A target that is a symbolic link to a regular file is written through: that file is replaced, the
+    link stays; any other link (dangling, or to a device, a pipe or a folder) is replaced itself. The temporary file's name never ends in target's extension, so no scan takes it for the real file, and
     it is removed again on any failure (a crash leaves it for removeStaleTemporaries). Any thread but the audio
     thread. */
 [[nodiscard]] AtomicWriteStatus replaceFileAtomically (const juce::File& target,
@@ -45,7 +45,8 @@ inline constexpr int temporaryNameOverheadBytes = 19;
 /** replaceFileAtomically of non-empty data; true only when target then holds exactly sizeInBytes bytes. */
 [[nodiscard]] bool writeFileAtomically (const juce::File& target, const void* data, size_t sizeInBytes);
 
-/** The file a write to target replaces: what target points at when it is a symbolic link, else target. */
+/** The file a write to target replaces: the regular file target points at when it is a symbolic link to one,
+    else target. */
 juce::File resolveWriteTarget (const juce::File& target);
 
 /** The parent folder of target exists (or has just been created) and may be written to. */

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -124,6 +125,33 @@ TEST_F (AtomicFileWriteTest, ALinkIsWrittenThroughAndStays)
     EXPECT_TRUE (target.isSymbolicLink());
     EXPECT_EQ (elsewhere.loadFileAsString(), "new");
     EXPECT_EQ (fileNamesIn (elsewhere.getParentDirectory()), juce::StringArray ("Real.zol"));
+}
+
+TEST_F (AtomicFileWriteTest, ALinkToAnythingButARegularFileIsReplacedItself)
+{
+    // A pipe stands in for a device here: a write through the link would put a plain file in its place.
+    const auto pipe = folder.getChildFile ("pipe");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0644), 0);
+    const auto subfolder = folder.getChildFile ("Sub");
+    ASSERT_TRUE (subfolder.createDirectory().wasOk());
+
+    for (const auto& pointee : { pipe, subfolder, folder.getChildFile ("missing.zol") })
+    {
+        SCOPED_TRACE (pointee.getFileName());
+        (void) ::unlink (target.getFullPathName().toRawUTF8());
+        ASSERT_EQ (::symlink (pointee.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()), 0);
+
+        EXPECT_EQ (replace (target, "new"), AtomicWriteStatus::ok);
+
+        EXPECT_FALSE (target.isSymbolicLink());
+        EXPECT_EQ (target.loadFileAsString(), "new");
+    }
+
+    struct stat info = {};
+    ASSERT_EQ (::lstat (pipe.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode));
+    EXPECT_TRUE (subfolder.isDirectory());
+    EXPECT_FALSE (folder.getChildFile ("missing.zol").exists());
 }
 
 TEST_F (AtomicFileWriteTest, NamesAtTheFileSystemsLimitAreWritten)
