@@ -65,6 +65,7 @@ public:
     void handleAsyncUpdate() override;
     void componentVisibilityChanged (juce::Component& component) override;
     void componentBeingDeleted (juce::Component& component) override;
+    void focusGained (FocusChangeType cause) override;
     void timerCallback() override;
 
     //==============================================================================

@@ -70,6 +70,18 @@ void LUMOAudioProcessorEditor::bringToFrontKeepingFocus (juce::Component& target
     target.toFront (takeFocus);
 }
 
+void LUMOAudioProcessorEditor::focusGained (FocusChangeType)
+{
+    // An open dialog owns the keys. A part that held the keyboard and then hid (a menu's box going after the dialog
+    // opened, handed the keyboard back by a late focus event on a slow machine) passes it to its parent, this window,
+    // where Return and Escape would do nothing and the dialog would wait for a click: it goes on to the dialog.
+    if (isClosing.load())
+        return;
+
+    if (auto* dialog = currentDialog.getComponent(); dialog != nullptr && dialog->isShowing())
+        dialog->grabKeyboardFocus();
+}
+
 void LUMOAudioProcessorEditor::componentVisibilityChanged (juce::Component& component)
 {
     if (isClosing.load() || dynamic_cast<juce::CallOutBox*> (&component) == nullptr)

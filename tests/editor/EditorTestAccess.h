@@ -111,6 +111,10 @@ struct EditorTestAccess
     static juce::String slotNameCopy (Editor& e, int slot) { return e.slotNameCopy[(size_t) slot]; }
     static void setDeveloperPanelVisible (Editor& e, bool visible) { e.developerPanel.setVisible (visible); }
 
+    // The preset list's own opening and closing, without the clicks and keys that lead there.
+    static void showPresetCallout (Editor& e) { e.showPresetCallout(); }
+    static void closePresetCallout (Editor& e) { e.closePresetCallout(); }
+
     // The preset flows' delete, which the callout does not offer while a factory preset is live.
     static void deleteCurrentPreset (Editor& e) { e.deleteCurrentPreset(); }
 

@@ -364,6 +364,42 @@ INSTANTIATE_TEST_SUITE_P (EveryAnswer,
                               return nameOfDialogCase (tested.param);
                           });
 
+// A slow machine can hand the keyboard back to the list after the dialog took it, and the list then goes while it
+// holds the keyboard. JUCE gives the keys of a hidden focused part to its parent, the window: Return and Escape must
+// still reach the dialog. Here the list comes back over the open dialog, gets the keyboard and goes, in that order.
+TEST_F (TransientParts, ADialogKeepsTheKeysWhenTheListGoesAfterIt)
+{
+    for (const auto key : { juce::KeyPress::escapeKey, juce::KeyPress::returnKey })
+    {
+        SCOPED_TRACE (key == juce::KeyPress::escapeKey ? "Escape" : "Return");
+        const auto broken = writePreset ("User/Broken.zol", {});
+        ASSERT_TRUE (broken.replaceWithText ("not a preset"));
+        openEditor();
+        openCallout();
+        clickRow ("Broken");
+        ASSERT_NE (confirmation(), nullptr);
+        ASSERT_TRUE (
+            lumo::test::waitUntil ([this] { return dialog() != nullptr && dialog()->hasKeyboardFocus (true); }));
+
+        EditorTestAccess::showPresetCallout (*editor);
+        auto* box = EditorTestAccess::presetCallout (*editor);
+        ASSERT_NE (box, nullptr);
+        box->grabKeyboardFocus(); // as the window's late focus event gives it back to its last focused part
+        ASSERT_TRUE (box->hasKeyboardFocus (true));
+
+        EditorTestAccess::closePresetCallout (*editor);
+        ASSERT_TRUE (lumo::test::waitUntil ([this] { return numCallOutBoxes() == 0; }));
+        settle (100);
+        ASSERT_NE (dialog(), nullptr);
+
+        driver.pressKey (*editor, juce::KeyPress (key));
+        EXPECT_TRUE (lumo::test::waitUntil ([this] { return dialog() == nullptr; }))
+            << "the key did not reach the dialog";
+        expectGoneAndTheWindowAnswers();
+        closeEditor();
+    }
+}
+
 //==============================================================================
 // The panels are no menus: each closes by its own road, and none of them may leave the window deaf.
 TEST_F (TransientParts, EachPanelClosesByItsOwnRoads)
