@@ -9,14 +9,7 @@
 
 namespace
 {
-juce::StringArray fileNamesIn (const juce::File& folder)
-{
-    juce::StringArray names;
-    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-        names.add (f.getFileName());
-    names.sort (false);
-    return names;
-}
+using lumo::test::fileNamesIn;
 
 /** A folder of its own in the system's temporary folder, removed afterwards. */
 class AtomicFileWriteTest : public ::testing::Test

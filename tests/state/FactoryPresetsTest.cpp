@@ -3,6 +3,7 @@
 #include "engine/LUMOAudioProcessor.h"
 #include "engine/ParameterIds.h"
 #include "state/AtomicFileWrite.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/ScopedHome.h"
 
 #include <gtest/gtest.h>
@@ -39,14 +40,7 @@ void writeText (const juce::File& file, const juce::String& text)
     ASSERT_TRUE (file.replaceWithText (text, false, false, nullptr));
 }
 
-juce::StringArray fileNamesIn (const juce::File& folder)
-{
-    juce::StringArray names;
-    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-        names.add (f.getFileName());
-    names.sort (false);
-    return names;
-}
+using lumo::test::fileNamesIn;
 
 class FactoryInstall : public ::testing::Test
 {

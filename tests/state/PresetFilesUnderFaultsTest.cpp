@@ -27,14 +27,7 @@ float storedThreshold (const juce::File& file)
     return std::numeric_limits<float>::quiet_NaN();
 }
 
-juce::StringArray fileNamesIn (const juce::File& folder)
-{
-    juce::StringArray names;
-    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-        names.add (f.getFileName());
-    names.sort (false);
-    return names;
-}
+using lumo::test::fileNamesIn;
 
 /** Every factory preset present holds exactly its embedded bytes; how many are present. */
 int countWholeFactoryPresets (const juce::File& factory)

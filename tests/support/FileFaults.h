@@ -6,6 +6,16 @@
 
 namespace lumo::test
 {
+/** The names of a folder's files and folders, sorted: what a leftover or a missing file shows up in. */
+inline juce::StringArray fileNamesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        names.add (f.getFileName());
+    names.sort (false);
+    return names;
+}
+
 /** Replaces target with data in a child process that is killed (SIGKILL) once the temporary file is complete and
     synced, just before its rename: what a host crash or a power cut leaves. True when the child died there. */
 bool killWriteBeforeRename (const juce::File& target, const juce::String& data);
