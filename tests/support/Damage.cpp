@@ -255,7 +255,10 @@ juce::var Damage::someValue()
                                         0.0,
                                         -0.0,
                                         1.0e-320 };
-            return oneOf (extremes);
+            const auto value = oneOf (extremes);
+            // JUCE's writer casts a NaN to int on its way to text (undefined behaviour, which the sanitized build
+            // stops at), then writes "nan": the damage gives that text directly.
+            return std::isnan (value) ? juce::var ("nan") : juce::var (value);
         }
         case 1:
             return (random.nextDouble() - 0.5) * 2.0e6;
