@@ -28,6 +28,16 @@ protected:
 
     bool press (const juce::KeyPress& key) { return driver.pressKey (*editor, key); }
 
+    /** The about panel fades in: its buttons take clicks once it is there in full, later on a slow machine. */
+    void openAboutPanel()
+    {
+        driver.click (part ("logoHitBox"));
+        ASSERT_TRUE (waitUntil ([this] {
+            const auto& panel = part ("aboutPanel");
+            return panel.isVisible() && panel.getAlpha() > 0.99f;
+        }));
+    }
+
     /** What every shortcut changes, read at once, so a key that acts shows up as a difference. */
     struct Snapshot
     {
@@ -151,8 +161,7 @@ TEST_F (KeyCommands, WithShortcutsOffEveryKeyGoesOnToTheHost)
     openEditor();
     set (ParamIds::threshold, -30.0f); // so that a copy onto B would show
     settle();
-    driver.click (part ("logoHitBox"));
-    settle();
+    openAboutPanel();
     driver.click (button ("shortcutsButton"));
     EXPECT_FALSE (processor.uiShortcutsEnabled.load());
     EXPECT_FALSE (button ("shortcutsButton").getToggleState());
@@ -172,8 +181,7 @@ TEST_F (KeyCommands, WithShortcutsOffEveryKeyGoesOnToTheHost)
     EXPECT_TRUE (snapshot() == before);
 
     // Switched back on, and kept with the processor for the next window.
-    driver.click (part ("logoHitBox"));
-    settle();
+    openAboutPanel();
     driver.click (button ("shortcutsButton"));
     EXPECT_TRUE (processor.uiShortcutsEnabled.load());
     EXPECT_TRUE (press (letterKey ('b')));
