@@ -1,5 +1,6 @@
 #include "state/AtomicFileWrite.h"
 
+#include "state/BoundedFileRead.h"
 #include "state/RealPath.h"
 
 #include <algorithm>
@@ -142,11 +143,7 @@ juce::File resolveWriteTarget (const juce::File& target)
     // rename would otherwise put our file in place of a device, a pipe or whatever else the link leads to (as root,
     // /dev/zero itself). A link that dangles or leads anywhere else is replaced itself.
     const auto real = realPathOf (target);
-    struct stat info = {};
-    const auto leadsToRegularFile = real != juce::File()
-                                    && ::stat (real.getFullPathName().toRawUTF8(), &info) == 0
-                                    && S_ISREG (info.st_mode);
-    return leadsToRegularFile ? real : target;
+    return isRegularFile (real) ? real : target;
 }
 
 bool ensureWritableParent (const juce::File& target)
@@ -199,12 +196,9 @@ AtomicWriteStatus replaceFileAtomically (const juce::File& requestedTarget,
 
 bool writeFileAtomically (const juce::File& target, const void* data, size_t sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes == 0)
-        return false;
-
-    const auto written = resolveWriteTarget (target);
-    return replaceFileAtomically (target, data, sizeInBytes) == AtomicWriteStatus::ok && written.existsAsFile()
-           && written.getSize() == (juce::int64) sizeInBytes;
+    // The replacement itself checks the synced size before its rename.
+    return data != nullptr && sizeInBytes > 0
+           && replaceFileAtomically (target, data, sizeInBytes) == AtomicWriteStatus::ok;
 }
 
 bool isAtomicWriteTemporaryName (const juce::String& fileName)
