@@ -40,6 +40,8 @@ public:
     static std::optional<double> parseNumber (const juce::String& text);
 
     int getDisplayPhase() const noexcept { return displayPhase; }
+    /** The value is fully shown and its hold is being counted (it is not while the knob is held). */
+    bool isHoldCounting() const noexcept { return displayPhase == 3 && holdStarted; }
     float getValueAlpha() const noexcept { return valueAlpha; }
     bool isMouseHeld() const noexcept { return mouseHeld; }
     bool isInlineEditActive() const noexcept { return inlineEditActive; }

@@ -85,10 +85,13 @@ TEST_F (SliderOnScreen, ReturnCommitsTheTypedNumber)
         driver.type (window, c.typed);
         driver.pressKey (window, juce::KeyPress (juce::KeyPress::returnKey));
 
-        EXPECT_TRUE (pumpUntil ([&] { return knob->getValue() == c.value && fieldIsGone(); }));
+        // Return commits within the key press, so the hold is read before any timer can run: after pumping, a slow
+        // machine may already be past the 2500 ms and into the fade.
+        EXPECT_EQ (knob->getValue(), c.value);
         EXPECT_FALSE (knob->isInlineEditActive());
         EXPECT_EQ (knob->getValueAlpha(), 1.0f);
         EXPECT_EQ (knob->getTimerInterval(), 2500) << "the value shows for 2500 ms";
+        EXPECT_TRUE (pumpUntil ([this] { return fieldIsGone(); }));
     }
 }
 
@@ -179,7 +182,7 @@ TEST_F (SliderOnScreen, LabelHoldsTheValueWhileThePressLastsAndCountsTheHoldFrom
     EXPECT_EQ (knob->getDisplayPhase(), 3);
 
     driver.release (*knob, centre);
-    pumpMessages (60); // the hold starts now
+    EXPECT_TRUE (pumpUntil ([this] { return knob->isHoldCounting(); })) << "the hold starts at the next tick";
     clock.advance (2499);
     pumpMessages (60);
     EXPECT_EQ (knob->getDisplayPhase(), 3);
