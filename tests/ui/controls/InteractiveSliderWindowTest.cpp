@@ -85,12 +85,23 @@ TEST_F (SliderOnScreen, ReturnCommitsTheTypedNumber)
         driver.type (window, c.typed);
         driver.pressKey (window, juce::KeyPress (juce::KeyPress::returnKey));
 
-        // Return commits within the key press, so the hold is read before any timer can run: after pumping, a slow
-        // machine may already be past the 2500 ms and into the fade.
-        EXPECT_EQ (knob->getValue(), c.value);
-        EXPECT_FALSE (knob->isInlineEditActive());
-        EXPECT_EQ (knob->getValueAlpha(), 1.0f);
-        EXPECT_EQ (knob->getTimerInterval(), 2500) << "the value shows for 2500 ms";
+        // The field commits on a message of its own. What it leaves is read the moment it has committed: read
+        // after the field is deleted as well, a slow machine may already be past the 2500 ms and into the fade.
+        struct Committed
+        {
+            double value = 0.0;
+            float valueAlpha = 0.0f;
+            int timerInterval = 0;
+        } committed;
+        ASSERT_TRUE (pumpUntil ([&] {
+            if (knob->isInlineEditActive())
+                return false;
+            committed = { knob->getValue(), knob->getValueAlpha(), knob->getTimerInterval() };
+            return true;
+        }));
+        EXPECT_EQ (committed.value, c.value);
+        EXPECT_EQ (committed.valueAlpha, 1.0f);
+        EXPECT_EQ (committed.timerInterval, 2500) << "the value shows for 2500 ms";
         EXPECT_TRUE (pumpUntil ([this] { return fieldIsGone(); }));
     }
 }
