@@ -53,6 +53,16 @@ public:
     bool isV3Enabled() const noexcept;
     void setV3Enabled (bool shouldBeEnabled) noexcept;
 
+    // The live slot and the shortcut switch; the slot operations below and a restored state change the live slot.
+    bool isSlotALive() const noexcept;
+    bool areUiShortcutsEnabled() const noexcept;
+    void setUiShortcutsEnabled (bool shouldBeEnabled) noexcept;
+
+    // What the instance owns, for the window and for tests that drive the parts directly; both live from the end of
+    // construction until the destructor.
+    PresetManager* getPresetManager() noexcept;
+    CompressorEngine* getEngine() noexcept;
+
     // A/B slots, message thread (captureLiveState also on the host's state thread).
     void captureLiveState (juce::MemoryBlock& out);
     bool applyStateToLive (const juce::MemoryBlock& blob);
