@@ -97,14 +97,17 @@ public:
     bool isDirtySuppressed() const noexcept;
     void clearDirtySuppression() noexcept;
 
+    // the host's parameters; the window's attachments bind to them directly
     juce::AudioProcessorValueTreeState apvts;
-    std::atomic<bool> isStateA { true };
-    std::atomic<bool> uiShortcutsEnabled { true };
-    std::unique_ptr<PresetManager> presetManager; // the preset store, for the editor and the slots
-    std::atomic<bool> v3Enabled { false };
-    std::unique_ptr<CompressorEngine> engine; // the meters read its published readings
 
 private:
+    // Declared in construction order: everything looks parameters up in the tree, and the slots and the saved state
+    // below hold these flags.
+    std::atomic<bool> isStateA { true };
+    std::atomic<bool> uiShortcutsEnabled { true };
+    std::unique_ptr<PresetManager> presetManager;
+    std::atomic<bool> v3Enabled { false };
+    std::unique_ptr<CompressorEngine> engine;
     // our own bypass, so a host's bypass button runs its crossfade; the wrapper asks for it on every block
     juce::AudioProcessorParameter* const bypassParameter;
     ChangeTracker changeTracker { apvts };

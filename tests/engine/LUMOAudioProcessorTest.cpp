@@ -73,7 +73,6 @@ TEST_F (Processor, HandsTheDeveloperSwitchOver)
     EXPECT_FALSE (processor.isV3Enabled());
     processor.setV3Enabled (true);
     EXPECT_TRUE (processor.isV3Enabled());
-    EXPECT_TRUE (processor.v3Enabled.load());
 }
 
 TEST_F (Processor, ReleaseResourcesLeavesTheMetersSilent)
@@ -102,7 +101,9 @@ TEST_F (Processor, DeveloperSwitchReachesTheEngineAtOnce)
 {
     processor.setV3Enabled (true);
     EXPECT_TRUE (processor.getEngine()->v3Enabled.load());
-    processor.v3Enabled.store (false); // a change of the flag alone arrives with the next block
+    // the processor's flag off while the engine's copy is still on: the flag alone arrives with the next block
+    processor.setV3Enabled (false);
+    processor.getEngine()->v3Enabled.store (true);
     render (lumo::test::sine (1000.0, sampleRate, blockSize));
     EXPECT_FALSE (processor.getEngine()->v3Enabled.load());
 }
