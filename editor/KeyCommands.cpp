@@ -51,7 +51,7 @@ bool ZolDialog::InfoKeyListener::keyPressed (const juce::KeyPress& key, juce::Co
 {
     auto* window = editor.getComponent();
 
-    if (window == nullptr || isTypingIntoATextField() || ! window->audioProcessor.uiShortcutsEnabled.load())
+    if (window == nullptr || isTypingIntoATextField() || ! window->audioProcessor.areUiShortcutsEnabled())
         return false;
 
     const auto command = commandForShortcutKey (key);
@@ -182,7 +182,7 @@ void LUMOAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
     else if (button == &shortcutsButton)
     {
-        audioProcessor.uiShortcutsEnabled = ! audioProcessor.uiShortcutsEnabled.load();
+        audioProcessor.setUiShortcutsEnabled (! audioProcessor.areUiShortcutsEnabled());
         refreshShortcutsButton();
     }
     // The bypass, dual mono and auto gain buttons act through their parameter attachments, the manual and website
@@ -202,6 +202,6 @@ void LUMOAudioProcessorEditor::flashButton (juce::Button& button, float opacity)
 
 void LUMOAudioProcessorEditor::refreshShortcutsButton()
 {
-    shortcutsButton.setToggleState (audioProcessor.uiShortcutsEnabled.load(), juce::dontSendNotification);
+    shortcutsButton.setToggleState (audioProcessor.areUiShortcutsEnabled(), juce::dontSendNotification);
     shortcutsButton.repaint();
 }

@@ -18,7 +18,7 @@ bool rawSwitchIsOn (juce::AudioProcessorValueTreeState& apvts, const char* id)
 } // namespace
 
 LUMOAudioProcessorEditor::LUMOAudioProcessorEditor (LUMOAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), audioProcessor (p), presetManager (p.presetManager.get()),
+    : juce::AudioProcessorEditor (p), audioProcessor (p), presetManager (p.getPresetManager()),
       previousPresetButton ("<", getMontserratMediumFont (18.0f)),
       nextPresetButton (">", getMontserratMediumFont (18.0f)),
       presetDisplay ("Default", getMontserratMediumFont (17.0f)), slotAButton ("A", getMontserratMediumFont (18.0f)),
@@ -158,7 +158,7 @@ LUMOAudioProcessorEditor::LUMOAudioProcessorEditor (LUMOAudioProcessor& p)
     infoButton.setFont (getMontserratMediumFont (23.0f));
     setupTopBarButton (bypassButton, true);
 
-    const auto slotAIsLive = audioProcessor.isStateA.load();
+    const auto slotAIsLive = audioProcessor.isSlotALive();
     slotAButton.setLitOverride (slotAIsLive);
     slotBButton.setLitOverride (! slotAIsLive);
     slotAButton.onRightClick = [this] (const juce::MouseEvent& e) { slotMenuA (e); };

@@ -209,7 +209,7 @@ private:
     void openWebsitePage();
 
     //==============================================================================
-    int liveSlot() const noexcept { return audioProcessor.isStateA.load() ? 0 : 1; }
+    int liveSlot() const noexcept { return audioProcessor.isSlotALive() ? 0 : 1; }
 
     /** What parameterChanged has recorded for the next asynchronous update; each is taken once per update. */
     struct PendingUpdates

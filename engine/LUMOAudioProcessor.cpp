@@ -212,6 +212,31 @@ void LUMOAudioProcessor::setV3Enabled (bool shouldBeEnabled) noexcept
         engine->v3Enabled.store (shouldBeEnabled, std::memory_order_relaxed);
 }
 
+bool LUMOAudioProcessor::isSlotALive() const noexcept
+{
+    return isStateA.load();
+}
+
+bool LUMOAudioProcessor::areUiShortcutsEnabled() const noexcept
+{
+    return uiShortcutsEnabled.load();
+}
+
+void LUMOAudioProcessor::setUiShortcutsEnabled (bool shouldBeEnabled) noexcept
+{
+    uiShortcutsEnabled.store (shouldBeEnabled);
+}
+
+PresetManager* LUMOAudioProcessor::getPresetManager() noexcept
+{
+    return presetManager.get();
+}
+
+CompressorEngine* LUMOAudioProcessor::getEngine() noexcept
+{
+    return engine.get();
+}
+
 //==============================================================================
 void LUMOAudioProcessor::captureLiveState (juce::MemoryBlock& out)
 {

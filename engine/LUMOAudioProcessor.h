@@ -53,6 +53,16 @@ public:
     bool isV3Enabled() const noexcept;
     void setV3Enabled (bool shouldBeEnabled) noexcept;
 
+    // The live slot and the shortcut switch; the slot operations below and a restored state change the live slot.
+    bool isSlotALive() const noexcept;
+    bool areUiShortcutsEnabled() const noexcept;
+    void setUiShortcutsEnabled (bool shouldBeEnabled) noexcept;
+
+    // What the instance owns, for the window and for tests that drive the parts directly; both live from the end of
+    // construction until the destructor.
+    PresetManager* getPresetManager() noexcept;
+    CompressorEngine* getEngine() noexcept;
+
     // A/B slots, message thread (captureLiveState also on the host's state thread).
     void captureLiveState (juce::MemoryBlock& out);
     bool applyStateToLive (const juce::MemoryBlock& blob);
@@ -87,14 +97,17 @@ public:
     bool isDirtySuppressed() const noexcept;
     void clearDirtySuppression() noexcept;
 
+    // the host's parameters; the window's attachments bind to them directly
     juce::AudioProcessorValueTreeState apvts;
-    std::atomic<bool> isStateA { true };
-    std::atomic<bool> uiShortcutsEnabled { true };
-    std::unique_ptr<PresetManager> presetManager; // the preset store, for the editor and the slots
-    std::atomic<bool> v3Enabled { false };
-    std::unique_ptr<CompressorEngine> engine; // the meters read its published readings
 
 private:
+    // Declared in construction order: everything looks parameters up in the tree, and the slots and the saved state
+    // below hold these flags.
+    std::atomic<bool> isStateA { true };
+    std::atomic<bool> uiShortcutsEnabled { true };
+    std::unique_ptr<PresetManager> presetManager;
+    std::atomic<bool> v3Enabled { false };
+    std::unique_ptr<CompressorEngine> engine;
     // our own bypass, so a host's bypass button runs its crossfade; the wrapper asks for it on every block
     juce::AudioProcessorParameter* const bypassParameter;
     ChangeTracker changeTracker { apvts };

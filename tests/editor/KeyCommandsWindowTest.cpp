@@ -55,7 +55,7 @@ protected:
     Snapshot snapshot()
     {
         return { part ("infoPanel").isVisible(),
-                 processor.isStateA.load(),
+                 processor.isSlotALive(),
                  part ("developerPanel").isVisible(),
                  value (ParamIds::bypassOn),
                  value (ParamIds::mode),
@@ -96,10 +96,10 @@ TEST_F (KeyCommands, EachShortcutRunsItsCommand)
     juce::MemoryBlock slotB;
     ASSERT_TRUE (processor.getSlotState (1, slotB));
     EXPECT_TRUE (press (letterKey ('a')));
-    EXPECT_FALSE (processor.isStateA.load());
+    EXPECT_FALSE (processor.isSlotALive());
     EXPECT_EQ (value (ParamIds::threshold), -30.0f) << "B holds A's copy";
     EXPECT_TRUE (press (letterKey ('a')));
-    EXPECT_TRUE (processor.isStateA.load());
+    EXPECT_TRUE (processor.isSlotALive());
 
     EXPECT_TRUE (press (letterKey ('d')));
     EXPECT_EQ (value (ParamIds::dualMono), 1.0f);
@@ -163,7 +163,7 @@ TEST_F (KeyCommands, WithShortcutsOffEveryKeyGoesOnToTheHost)
     settle();
     openAboutPanel();
     driver.click (button ("shortcutsButton"));
-    EXPECT_FALSE (processor.uiShortcutsEnabled.load());
+    EXPECT_FALSE (processor.areUiShortcutsEnabled());
     EXPECT_FALSE (button ("shortcutsButton").getToggleState());
     driver.click (part ("logoHitBox")); // the logo lies under the panel's click catcher: this closes the panel
     settle();
@@ -183,7 +183,7 @@ TEST_F (KeyCommands, WithShortcutsOffEveryKeyGoesOnToTheHost)
     // Switched back on, and kept with the processor for the next window.
     openAboutPanel();
     driver.click (button ("shortcutsButton"));
-    EXPECT_TRUE (processor.uiShortcutsEnabled.load());
+    EXPECT_TRUE (processor.areUiShortcutsEnabled());
     EXPECT_TRUE (press (letterKey ('b')));
 }
 

@@ -109,7 +109,7 @@ TEST_F (PanelFlows, TheTopBarStaysUsableWhileTheAboutPanelIsOpen)
     openAboutPanel();
 
     driver.click (button ("slotBButton"));
-    EXPECT_FALSE (processor.isStateA.load());
+    EXPECT_FALSE (processor.isSlotALive());
     EXPECT_TRUE (part ("aboutPanel").isVisible());
 
     driver.click (part ("logoHitBox")); // the logo, under the click catcher, shuts the panel too
@@ -144,8 +144,8 @@ TEST_F (PanelFlows, GShowsTheDeveloperPanelWithItsV3Switch)
 
     driver.click (button ("v3Button"));
     EXPECT_TRUE (processor.isV3Enabled());
-    ASSERT_NE (processor.engine, nullptr);
-    EXPECT_TRUE (processor.engine->v3Enabled.load());
+    ASSERT_NE (processor.getEngine(), nullptr);
+    EXPECT_TRUE (processor.getEngine()->v3Enabled.load());
     EXPECT_EQ (button ("v3Button").getButtonText(), "v3 ON");
     EXPECT_TRUE (button ("v3Button").getToggleState());
     settle(); // the diagnostic label fills on the window's timer
@@ -153,7 +153,7 @@ TEST_F (PanelFlows, GShowsTheDeveloperPanelWithItsV3Switch)
 
     driver.click (button ("v3Button"));
     EXPECT_FALSE (processor.isV3Enabled());
-    EXPECT_FALSE (processor.engine->v3Enabled.load());
+    EXPECT_FALSE (processor.getEngine()->v3Enabled.load());
     EXPECT_EQ (button ("v3Button").getButtonText(), "v3 OFF");
 
     EXPECT_TRUE (driver.pressKey (*editor, letterKey ('G')));

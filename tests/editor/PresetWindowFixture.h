@@ -23,7 +23,7 @@ struct FreshPresetFolders
 class PresetWindow : private FreshPresetFolders, public EditorOnScreen
 {
 protected:
-    PresetManager& presets() { return *processor.presetManager; }
+    PresetManager& presets() { return *processor.getPresetManager(); }
     juce::File presetRoot() { return presets().getPresetRoot(); }
     juce::File userFolder() { return presets().getUserFolder(); }
     juce::File factoryFolder() { return presets().getFactoryFolder(); }
@@ -64,7 +64,7 @@ protected:
     }
 
     juce::String displayText() { return button ("presetDisplay").getButtonText(); }
-    juce::String liveSlotName() { return processor.getSlotPresetName (processor.isStateA.load() ? 0 : 1); }
+    juce::String liveSlotName() { return processor.getSlotPresetName (processor.isSlotALive() ? 0 : 1); }
 
     //==============================================================================
     juce::CallOutBox* callout()

@@ -406,9 +406,9 @@ protected:
 
         settle (300); // past every guard a last event may have armed
         driver.click (button ("slotAButton"));
-        EXPECT_TRUE (processor.isStateA.load()) << "a click on A did not make A live";
+        EXPECT_TRUE (processor.isSlotALive()) << "a click on A did not make A live";
         driver.click (button ("slotBButton"));
-        EXPECT_FALSE (processor.isStateA.load()) << "a click on B did not make B live";
+        EXPECT_FALSE (processor.isSlotALive()) << "a click on B did not make B live";
     }
 
     /** Nothing but presets that load under the preset root (its manifest aside), and nothing written elsewhere

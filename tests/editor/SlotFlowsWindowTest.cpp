@@ -75,20 +75,20 @@ TEST_F (SlotFlows, ClicksAndTheAKeySwitchBetweenTheSlots)
     set (ParamIds::threshold, -30.0f); // slot A
 
     driver.click (button ("slotBButton"));
-    EXPECT_FALSE (processor.isStateA.load());
+    EXPECT_FALSE (processor.isSlotALive());
     EXPECT_FLOAT_EQ (liveValue (processor, ParamIds::threshold), -18.0f) << "B starts as a copy of the defaults";
     set (ParamIds::threshold, -12.0f); // slot B
 
     driver.click (button ("slotAButton"));
-    EXPECT_TRUE (processor.isStateA.load());
+    EXPECT_TRUE (processor.isSlotALive());
     EXPECT_FLOAT_EQ (liveValue (processor, ParamIds::threshold), -30.0f);
 
     EXPECT_TRUE (driver.pressKey (*editor, letterKey ('a')));
-    EXPECT_FALSE (processor.isStateA.load());
+    EXPECT_FALSE (processor.isSlotALive());
     EXPECT_FLOAT_EQ (liveValue (processor, ParamIds::threshold), -12.0f);
 
     EXPECT_TRUE (driver.pressKey (*editor, letterKey ('A')));
-    EXPECT_TRUE (processor.isStateA.load());
+    EXPECT_TRUE (processor.isSlotALive());
     EXPECT_FLOAT_EQ (liveValue (processor, ParamIds::threshold), -30.0f);
 }
 
@@ -103,7 +103,7 @@ TEST_F (SlotFlows, ClickingTheLiveSlotChangesNothingButRearmsTheGuard)
     ASSERT_FALSE (EditorTestAccess::isSlotSwitchGuardActive (*editor));
     driver.click (button ("slotAButton"));
 
-    EXPECT_TRUE (processor.isStateA.load());
+    EXPECT_TRUE (processor.isSlotALive());
     EXPECT_FLOAT_EQ (liveValue (processor, ParamIds::threshold), -30.0f);
     EXPECT_TRUE (EditorTestAccess::isSlotSwitchGuardActive (*editor));
     EXPECT_EQ (EditorTestAccess::slotNameCopy (*editor, 0), presetWithAFile) << "the window's copy is refreshed";
@@ -127,7 +127,7 @@ TEST_F (SlotFlows, TheCKeyCopiesTheLiveSlotOntoTheOtherWithItsNameFlagAndBase)
     EXPECT_EQ (processor.getSlotBaseString (1), processor.getSlotBaseString (0));
     EXPECT_TRUE (EditorTestAccess::isSlotSwitchGuardActive (*editor)) << "the key arms the guard";
     EXPECT_TRUE (slotButtonFlashed ("slotBButton"));
-    EXPECT_TRUE (processor.isStateA.load()) << "copying does not switch";
+    EXPECT_TRUE (processor.isSlotALive()) << "copying does not switch";
 }
 
 TEST_F (SlotFlows, TheStateMenuOfBCopiesBOntoAAndFlashesA)
@@ -213,7 +213,7 @@ TEST_F (SlotFlows, ASlotCopiedInOneWindowIsPastedIntoAnotherInstance)
     EXPECT_TRUE (other.hasSlotBase (1));
     EXPECT_EQ (other.getSlotBaseString (1), processor.getSlotBaseString (0));
     EXPECT_EQ (EditorTestAccess::slotNameCopy (*otherWindow, 1), presetWithAFile);
-    EXPECT_TRUE (other.isStateA.load()) << "pasting into B leaves A live";
+    EXPECT_TRUE (other.isSlotALive()) << "pasting into B leaves A live";
 
     // Switching to the pasted slot brings its settings and its mark of changes.
     driver.click (EditorTestAccess::button (*otherWindow, "slotBButton"));
@@ -240,7 +240,7 @@ TEST_F (SlotFlows, ResettingTheInactiveSlotLeavesTheLiveOneAlone)
     EXPECT_FALSE (processor.isSlotDirty (1));
     EXPECT_TRUE (slotButtonFlashed ("slotBButton"));
     EXPECT_FLOAT_EQ (liveValue (processor, ParamIds::threshold), -12.0f);
-    EXPECT_TRUE (processor.isStateA.load());
+    EXPECT_TRUE (processor.isSlotALive());
 
     driver.click (button ("slotBButton"));
     EXPECT_FLOAT_EQ (liveValue (processor, ParamIds::threshold), -18.0f);

@@ -94,7 +94,7 @@ protected:
         settle (100);
 
         driver.click (button ("slotBButton"));
-        EXPECT_FALSE (processor.isStateA.load()) << "the click on B did nothing";
+        EXPECT_FALSE (processor.isSlotALive()) << "the click on B did nothing";
     }
 
     ForeignWindow foreignWindow;
@@ -446,9 +446,9 @@ TEST_F (TransientParts, EachPanelClosesByItsOwnRoads)
         EXPECT_FALSE (part (c.panel).isVisible());
 
         driver.click (button ("slotBButton"));
-        EXPECT_FALSE (processor.isStateA.load());
+        EXPECT_FALSE (processor.isSlotALive());
         driver.click (button ("slotAButton"));
-        EXPECT_TRUE (processor.isStateA.load());
+        EXPECT_TRUE (processor.isSlotALive());
     }
 }
 } // namespace

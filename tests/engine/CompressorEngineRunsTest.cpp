@@ -90,7 +90,7 @@ Render render (const RunsCase& runsCase, const juce::AudioBuffer<float>& in, boo
     for (const auto& [id, value] : runsCase.settings)
         set (id, value);
     processor.prepareToPlay (sampleRate, runsCase.blockSize);
-    auto& engine = *processor.engine;
+    auto& engine = *processor.getEngine();
     engine.setStageRunsEnabled (withRuns);
     engine.v3Enabled.store (runsCase.isOutputColourOn);
     DriftSnapshot drift;

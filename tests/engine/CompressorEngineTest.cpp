@@ -40,7 +40,7 @@ protected:
         return toDb (out.getSample (channel, last) / in.getSample (channel, last));
     }
 
-    CompressorEngine& engine() { return *processor.engine; }
+    CompressorEngine& engine() { return *processor.getEngine(); }
 };
 
 TEST_F (Engine, StaticCurveOfEachTypeAndKnee)

@@ -52,8 +52,8 @@ TEST_F (Processor, StartsWithTheCurrentFilterValuesMarked)
 {
     EXPECT_EQ (static_cast<int> (processor.apvts.state.getProperty ("filterOffSentinelsVersion")), 1);
     EXPECT_EQ (processor.apvts.state.getType().toString(), "PARAMETERS_LUMO");
-    EXPECT_TRUE (processor.isStateA.load());
-    EXPECT_TRUE (processor.uiShortcutsEnabled.load());
+    EXPECT_TRUE (processor.isSlotALive());
+    EXPECT_TRUE (processor.areUiShortcutsEnabled());
 }
 
 TEST_F (Processor, ProcessesOutOfRangeDriveAndDualMonoValuesWithoutHarm)
@@ -73,7 +73,6 @@ TEST_F (Processor, HandsTheDeveloperSwitchOver)
     EXPECT_FALSE (processor.isV3Enabled());
     processor.setV3Enabled (true);
     EXPECT_TRUE (processor.isV3Enabled());
-    EXPECT_TRUE (processor.v3Enabled.load());
 }
 
 TEST_F (Processor, ReleaseResourcesLeavesTheMetersSilent)
@@ -101,10 +100,12 @@ TEST_F (Processor, ShowsTheAutomaticGainAtRestAfterPrepare)
 TEST_F (Processor, DeveloperSwitchReachesTheEngineAtOnce)
 {
     processor.setV3Enabled (true);
-    EXPECT_TRUE (processor.engine->v3Enabled.load());
-    processor.v3Enabled.store (false); // a change of the flag alone arrives with the next block
+    EXPECT_TRUE (processor.getEngine()->v3Enabled.load());
+    // the processor's flag off while the engine's copy is still on: the flag alone arrives with the next block
+    processor.setV3Enabled (false);
+    processor.getEngine()->v3Enabled.store (true);
     render (lumo::test::sine (1000.0, sampleRate, blockSize));
-    EXPECT_FALSE (processor.engine->v3Enabled.load());
+    EXPECT_FALSE (processor.getEngine()->v3Enabled.load());
 }
 
 TEST_F (Processor, CompressesASineAboveTheThreshold)

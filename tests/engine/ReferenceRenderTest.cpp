@@ -120,7 +120,7 @@ protected:
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
         }
         processor.prepareToPlay (sampleRate, blockSize);
-        auto& engine = *processor.engine;
+        auto& engine = *processor.getEngine();
         engine.v3Enabled.store (referenceCase.isOutputColourOn);
 
         juce::MidiBuffer midi;

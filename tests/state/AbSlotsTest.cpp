@@ -42,7 +42,7 @@ protected:
 
 TEST_F (AbSlotOperations, AFreshInstanceHoldsTwoCopiesOfTheDefaultsWithALive)
 {
-    EXPECT_TRUE (processor.isStateA.load());
+    EXPECT_TRUE (processor.isSlotALive());
     EXPECT_TRUE ((bool) processor.apvts.state.getProperty ("isStateA"));
     EXPECT_EQ ((int) processor.apvts.state.getProperty ("filterOffSentinelsVersion"), 1);
 
@@ -70,7 +70,7 @@ TEST_F (AbSlotOperations, TheFirstVisitOfSlotBStartsFromTheDefaultsWithACleanBas
     set (ParamIds::threshold, -30.0f);
     processor.switchToSlotB();
 
-    EXPECT_FALSE (processor.isStateA.load());
+    EXPECT_FALSE (processor.isSlotALive());
     EXPECT_FALSE ((bool) processor.apvts.state.getProperty ("isStateA"));
     EXPECT_FLOAT_EQ (realValue (processor, ParamIds::threshold), -18.0f);
     EXPECT_TRUE (processor.hasSlotBase (1));
@@ -103,7 +103,7 @@ TEST_F (AbSlotOperations, SwitchingBackAndForthKeepsEachSlotsValuesButNeverMoves
     set (ParamIds::bypassOn, 0.0f);
 
     processor.switchToSlotA();
-    EXPECT_TRUE (processor.isStateA.load());
+    EXPECT_TRUE (processor.isSlotALive());
     for (const auto& [id, value] : slotA)
         EXPECT_EQ (realValue (processor, id.toRawUTF8()), value) << id;
     EXPECT_FLOAT_EQ (realValue (processor, ParamIds::bypassOn), 0.0f);
@@ -140,7 +140,7 @@ TEST_F (AbSlotOperations, CopyingCarriesValuesNameFlagAndBaseWithClampedIndices)
     ASSERT_TRUE (processor.isSlotDirty (0));
 
     EXPECT_TRUE (processor.copySlot (-3, 7)); // A onto B
-    EXPECT_TRUE (processor.isStateA.load());
+    EXPECT_TRUE (processor.isSlotALive());
     EXPECT_FLOAT_EQ (paramInBlob (slotBlob (processor, 1), ParamIds::threshold), -30.0f);
     EXPECT_EQ (processor.getSlotPresetName (1), processor.getSlotPresetName (0));
     EXPECT_TRUE (processor.isSlotDirty (1));
@@ -157,7 +157,7 @@ TEST_F (AbSlotOperations, CopyingOntoTheLiveSlotAppliesItAtOnceAndKeepsTheBypass
     EXPECT_TRUE (processor.copySlot (1, 0));
     EXPECT_FLOAT_EQ (realValue (processor, ParamIds::threshold), -7.0f);
     EXPECT_FLOAT_EQ (realValue (processor, ParamIds::bypassOn), 1.0f);
-    EXPECT_TRUE (processor.isStateA.load());
+    EXPECT_TRUE (processor.isSlotALive());
 }
 
 TEST_F (AbSlotOperations, LoadingRefusesAnythingButOurOwnTreeAndStripsTheBypass)
@@ -249,7 +249,7 @@ TEST (AbSlots, SlotInfoKeepsANameOnlyWhenItsPresetFileExists)
     lumo::test::ScopedHome home; // the factory preset is deleted below
     juce::ScopedJuceInitialiser_GUI juce;
     LUMOAudioProcessor processor;
-    auto& presets = *processor.presetManager;
+    auto& presets = *processor.getPresetManager();
     ASSERT_TRUE (presets.getUserFolder().getChildFile ("Mine.zol").replaceWithText ("<PARAMETERS_LUMO/>"));
 
     struct NameCase

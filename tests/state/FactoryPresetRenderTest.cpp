@@ -29,7 +29,7 @@ juce::AudioBuffer<float> loudSignal (int numSamples)
 
 TEST_P (FactoryPresetRender, LoadsEveryValueAndRendersLoudAndQuietSignalsToFiniteOutput)
 {
-    auto& presets = *processor.presetManager;
+    auto& presets = *processor.getPresetManager();
     const auto file = presets.resolvePresetFile (GetParam().relativePath);
     ASSERT_TRUE (file.existsAsFile());
     ASSERT_TRUE (presets.loadPresetFile (file));

@@ -105,7 +105,7 @@ protected:
     lumo::test::ScopedHome home; // before the processor, which creates the preset folders
     juce::ScopedJuceInitialiser_GUI juce;
     LUMOAudioProcessor processor;
-    PresetManager& presets = *processor.presetManager;
+    PresetManager& presets = *processor.getPresetManager();
     std::vector<std::string> realPresets;
     lumo::test::Damage damage { seed };
 };

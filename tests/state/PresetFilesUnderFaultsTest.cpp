@@ -63,7 +63,7 @@ protected:
     PresetSaveResult save (const juce::String& name)
     {
         juce::String displayName;
-        return processor->presetManager->savePreset (name, displayName);
+        return processor->getPresetManager()->savePreset (name, displayName);
     }
 
     void makeProcessor() { processor = std::make_unique<LUMOAudioProcessor>(); }
@@ -159,13 +159,13 @@ TEST_F (PresetStoreUnderFaults, ALinkedUserFolderIsSavedIntoAndLoadedFrom)
 
     set ("threshold", -24.0f);
     juce::String displayName;
-    ASSERT_TRUE (processor->presetManager->savePreset ("Mine", displayName).wasOk());
+    ASSERT_TRUE (processor->getPresetManager()->savePreset ("Mine", displayName).wasOk());
     EXPECT_EQ (displayName, "User/Mine");
     EXPECT_FLOAT_EQ (storedThreshold (elsewhere.getChildFile ("Mine.zol")), -24.0f);
     EXPECT_TRUE (user.isSymbolicLink());
 
     set ("threshold", -12.0f);
-    auto& presets = *processor->presetManager;
+    auto& presets = *processor->getPresetManager();
     EXPECT_TRUE (presets.loadPresetFile (presets.resolvePresetFile (displayName)));
     EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue ("threshold")->load(), -24.0f);
 }
@@ -173,7 +173,7 @@ TEST_F (PresetStoreUnderFaults, ALinkedUserFolderIsSavedIntoAndLoadedFrom)
 TEST_F (PresetStoreUnderFaults, APresetThatIsALinkIsReadThroughItAndOverwritingWritesWhereItPoints)
 {
     makeProcessor();
-    auto& presets = *processor->presetManager;
+    auto& presets = *processor->getPresetManager();
     const auto real = homeFolder().getChildFile ("Shared/Vox.zol");
     set ("threshold", -24.0f);
     ASSERT_TRUE (save ("Vox").wasOk());
@@ -207,7 +207,7 @@ TEST_F (PresetStoreUnderFaults, LongNamesInManyBytesAreCutToFitAndSaved)
     for (const auto& c : cases)
     {
         juce::String displayName;
-        const auto result = processor->presetManager->savePreset (c.typed, displayName);
+        const auto result = processor->getPresetManager()->savePreset (c.typed, displayName);
         EXPECT_TRUE (result.wasOk()) << result.message;
         EXPECT_EQ (displayName, "User/" + c.saved);
         EXPECT_TRUE (user.getChildFile (c.saved + ".zol").existsAsFile());

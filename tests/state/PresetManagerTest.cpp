@@ -47,7 +47,7 @@ protected:
     lumo::test::ScopedHome home; // before the processor, which creates the preset folders
     juce::ScopedJuceInitialiser_GUI juce;
     LUMOAudioProcessor processor;
-    PresetManager& presets = *processor.presetManager;
+    PresetManager& presets = *processor.getPresetManager();
     juce::File root = homeFolder().getChildFile (".config/Zolvex/LUMO/Presets");
     juce::File user = root.getChildFile ("User");
 
@@ -541,7 +541,7 @@ TEST (PresetStoreWithoutHome, NothingIsCreatedAndSavesReportAFolderError)
 
         juce::ScopedJuceInitialiser_GUI juce;
         LUMOAudioProcessor processor;
-        auto& presets = *processor.presetManager;
+        auto& presets = *processor.getPresetManager();
 
         EXPECT_EQ (presets.getPresetRoot(), juce::File());
         EXPECT_EQ (presets.resolvePresetFile ("Factory/Default"), juce::File());

@@ -138,15 +138,15 @@ TEST_F (SavedStateRestore, AnotherInstanceRestoresEverythingExactly)
     set (ParamIds::mode, 2.0f);
     set (ParamIds::bypassOn, 1.0f);
     processor.setSlotPresetName (1, "User/Drums/Kick");
-    processor.uiShortcutsEnabled = false;
+    processor.setUiShortcutsEnabled (false);
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
 
     LUMOAudioProcessor other;
     other.setStateInformation (saved.getData(), (int) saved.getSize());
 
-    EXPECT_FALSE (other.isStateA.load());
-    EXPECT_FALSE (other.uiShortcutsEnabled.load());
+    EXPECT_FALSE (other.isSlotALive());
+    EXPECT_FALSE (other.areUiShortcutsEnabled());
     EXPECT_FALSE ((bool) other.apvts.state.getProperty ("isStateA", true));
     for (const auto* id : ParamIds::all)
         EXPECT_EQ (realValue (other, id), realValue (processor, id)) << id;
@@ -191,13 +191,13 @@ TEST_F (SavedStateRestore, MissingAttributesTakeTheirDefaults)
 {
     processor.switchToSlotB();
     set (ParamIds::bypassOn, 1.0f);
-    processor.uiShortcutsEnabled = false;
+    processor.setUiShortcutsEnabled (false);
     processor.setSlotPresetName (0, "User/X");
     processor.setSlotDirty (0, true);
 
     restoreXml (processor, *stateWith (slotText ({}), slotText ({})));
-    EXPECT_TRUE (processor.isStateA.load());
-    EXPECT_TRUE (processor.uiShortcutsEnabled.load());
+    EXPECT_TRUE (processor.isSlotALive());
+    EXPECT_TRUE (processor.areUiShortcutsEnabled());
     EXPECT_FLOAT_EQ (realValue (processor, ParamIds::bypassOn), 0.0f);
     EXPECT_EQ (processor.getSlotPresetName (0), "Factory/Default");
     EXPECT_FALSE (processor.isSlotDirty (0));
@@ -242,7 +242,7 @@ TEST_F (SavedStateRestore, AMissingSlotChildKeepsTheSlotAndAForeignTreeEmptiesIt
     EXPECT_TRUE (blobB.isEmpty());
 
     processor.switchToSlotB(); // an empty slot still becomes live, starting from A's values
-    EXPECT_FALSE (processor.isStateA.load());
+    EXPECT_FALSE (processor.isSlotALive());
     EXPECT_FLOAT_EQ (realValue (processor, ParamIds::threshold), -30.0f);
 }
 
@@ -261,7 +261,7 @@ TEST_F (SavedStateRestore, AnEmptyLiveSlotKeepsEveryLiveValueAndStillMarksTheLiv
     EXPECT_FLOAT_EQ (realValue (processor, ParamIds::threshold), -30.0f);
     EXPECT_FLOAT_EQ (realValue (processor, ParamIds::mix), 0.5f);
     EXPECT_TRUE (host.changes.empty()) << "no parameter may change when the live slot is empty";
-    EXPECT_FALSE (processor.isStateA.load());
+    EXPECT_FALSE (processor.isSlotALive());
     EXPECT_FALSE ((bool) processor.apvts.state.getProperty ("isStateA", true));
 }
 

@@ -86,6 +86,6 @@ TEST (StateConcurrency, HostSavesDuringSlotSwitchesAndAutomationKeepEachSlotsVal
 
     EXPECT_EQ (mixedUp.load(), 0);
     EXPECT_GE (saves.load(), 20);
-    EXPECT_EQ (realValue (processor, ParamIds::threshold), processor.isStateA.load() ? thresholdA : thresholdB);
+    EXPECT_EQ (realValue (processor, ParamIds::threshold), processor.isSlotALive() ? thresholdA : thresholdB);
 }
 } // namespace
