@@ -63,26 +63,24 @@ LUMOAudioProcessorEditor::LUMOAudioProcessorEditor (LUMOAudioProcessor& p)
     }
 
     // The big knobs: Input, Threshold and Release, then the cover that greys Release out in automatic mode.
-    const auto setupBigKnob = [this, &apvts] (InteractiveSlider& knob,
-                                              std::unique_ptr<SliderAttachment>& attachment,
-                                              const char* id,
-                                              juce::String (*text) (double)) {
-        setupMainKnob (knob, "blueBig");
-        knob.valueFontBold = false;
-        knob.valueFontHeight = 26.0f;
-        attachment = std::make_unique<SliderAttachment> (apvts, id, knob);
-        knob.textFromValue = text;
-    };
-    setupBigKnob (inputKnob, inputGainAttachment, ParamIds::inputGain, ValueTexts::gainValueText);
-    setupBigKnob (thresholdKnob, thresholdAttachment, ParamIds::threshold, ValueTexts::gainValueText);
-    setupBigKnob (releaseKnob, releaseMsAttachment, ParamIds::releaseMs, ValueTexts::releaseValueText);
+    const auto setupBigKnob =
+        [this, &apvts] (InteractiveSlider& knob, std::unique_ptr<SliderAttachment>& attachment, const char* id) {
+            setupMainKnob (knob, "blueBig");
+            knob.valueFontBold = false;
+            knob.valueFontHeight = 26.0f;
+            attachment = std::make_unique<SliderAttachment> (apvts, id, knob);
+            knob.textFromValue = ValueTexts::formatterFor (id);
+        };
+    setupBigKnob (inputKnob, inputGainAttachment, ParamIds::inputGain);
+    setupBigKnob (thresholdKnob, thresholdAttachment, ParamIds::threshold);
+    setupBigKnob (releaseKnob, releaseMsAttachment, ParamIds::releaseMs);
 
     addChildComponent (releaseCover);
     releaseCover.setFillColour (juce::Colour (0xff808080));
     releaseCover.setVisible (false);
     releaseCover.setAlpha (0.0f);
 
-    setupBigKnob (outputKnob, outputGainAttachment, ParamIds::outputGain, ValueTexts::gainValueText);
+    setupBigKnob (outputKnob, outputGainAttachment, ParamIds::outputGain);
 
     // The small white knobs keep the slider's own two-decimal text.
     const auto setupColourKnob =
@@ -279,17 +277,16 @@ LUMOAudioProcessorEditor::LUMOAudioProcessorEditor (LUMOAudioProcessor& p)
     const auto setupFilterKnob = [this, &apvts] (InteractiveSlider& knob,
                                                  std::unique_ptr<SliderAttachment>& attachment,
                                                  const char* id,
-                                                 juce::String (*text) (double),
                                                  juce::Label& label,
                                                  const char* name) {
         setupSmallKnob (knob);
         attachment = std::make_unique<SliderAttachment> (apvts, id, knob);
-        knob.textFromValue = text;
+        knob.textFromValue = ValueTexts::formatterFor (id);
         setupSmallKnobLabel (label, name);
     };
-    setupFilterKnob (hpfKnob, outputHpfAttachment, ParamIds::outputHpf, ValueTexts::hpfValueText, hpfLabel, "hpf");
-    setupFilterKnob (mixKnob, mixAttachment, ParamIds::mix, ValueTexts::mixValueText, mixLabel, "mix");
-    setupFilterKnob (lpfKnob, outputLpfAttachment, ParamIds::outputLpf, ValueTexts::lpfValueText, lpfLabel, "lpf");
+    setupFilterKnob (hpfKnob, outputHpfAttachment, ParamIds::outputHpf, hpfLabel, "hpf");
+    setupFilterKnob (mixKnob, mixAttachment, ParamIds::mix, mixLabel, "mix");
+    setupFilterKnob (lpfKnob, outputLpfAttachment, ParamIds::outputLpf, lpfLabel, "lpf");
 
     // The about panel opens over everything; a click anywhere outside it closes it.
     addChildComponent (aboutPanel);
