@@ -62,39 +62,34 @@ LUMOAudioProcessorEditor::LUMOAudioProcessorEditor (LUMOAudioProcessor& p)
         background.toBack();
     }
 
-    // The big knobs: Input, Threshold and Release, then the cover that greys Release out in automatic mode.
-    const auto setupBigKnob = [this, &apvts] (InteractiveSlider& knob,
-                                              std::unique_ptr<SliderAttachment>& attachment,
-                                              const char* id,
-                                              juce::String (*text) (double)) {
-        setupMainKnob (knob, "blueBig");
+    // The main knobs show their values by their parameters' text rules; the small white ones (Clarity, Tone, Depth)
+    // get no formatter and keep the slider's own two-decimal text.
+    const auto setupKnob = [this, &apvts] (InteractiveSlider& knob,
+                                           std::unique_ptr<SliderAttachment>& attachment,
+                                           const char* id,
+                                           const char* style,
+                                           float valueFontHeight) {
+        setupMainKnob (knob, style);
         knob.valueFontBold = false;
-        knob.valueFontHeight = 26.0f;
+        knob.valueFontHeight = valueFontHeight;
         attachment = std::make_unique<SliderAttachment> (apvts, id, knob);
-        knob.textFromValue = text;
+        knob.textFromValue = ValueTexts::formatterFor (id);
     };
-    setupBigKnob (inputKnob, inputGainAttachment, ParamIds::inputGain, ValueTexts::gainValueText);
-    setupBigKnob (thresholdKnob, thresholdAttachment, ParamIds::threshold, ValueTexts::gainValueText);
-    setupBigKnob (releaseKnob, releaseMsAttachment, ParamIds::releaseMs, ValueTexts::releaseValueText);
+
+    // The big knobs: Input, Threshold and Release, then the cover that greys Release out in automatic mode.
+    setupKnob (inputKnob, inputGainAttachment, ParamIds::inputGain, "blueBig", 26.0f);
+    setupKnob (thresholdKnob, thresholdAttachment, ParamIds::threshold, "blueBig", 26.0f);
+    setupKnob (releaseKnob, releaseMsAttachment, ParamIds::releaseMs, "blueBig", 26.0f);
 
     addChildComponent (releaseCover);
     releaseCover.setFillColour (juce::Colour (0xff808080));
     releaseCover.setVisible (false);
     releaseCover.setAlpha (0.0f);
 
-    setupBigKnob (outputKnob, outputGainAttachment, ParamIds::outputGain, ValueTexts::gainValueText);
-
-    // The small white knobs keep the slider's own two-decimal text.
-    const auto setupColourKnob =
-        [this, &apvts] (InteractiveSlider& knob, std::unique_ptr<SliderAttachment>& attachment, const char* id) {
-            setupMainKnob (knob, "whiteSmall");
-            knob.valueFontBold = false;
-            knob.valueFontHeight = 14.0f;
-            attachment = std::make_unique<SliderAttachment> (apvts, id, knob);
-        };
-    setupColourKnob (clarityKnob, clarityAttachment, ParamIds::clarity);
-    setupColourKnob (toneKnob, tiltAttachment, ParamIds::tilt);
-    setupColourKnob (depthKnob, depthAttachment, ParamIds::depth);
+    setupKnob (outputKnob, outputGainAttachment, ParamIds::outputGain, "blueBig", 26.0f);
+    setupKnob (clarityKnob, clarityAttachment, ParamIds::clarity, "whiteSmall", 14.0f);
+    setupKnob (toneKnob, tiltAttachment, ParamIds::tilt, "whiteSmall", 14.0f);
+    setupKnob (depthKnob, depthAttachment, ParamIds::depth, "whiteSmall", 14.0f);
 
     for (auto* knob : { &clarityKnob, &toneKnob, &depthKnob, &mixKnob })
     {
@@ -279,17 +274,16 @@ LUMOAudioProcessorEditor::LUMOAudioProcessorEditor (LUMOAudioProcessor& p)
     const auto setupFilterKnob = [this, &apvts] (InteractiveSlider& knob,
                                                  std::unique_ptr<SliderAttachment>& attachment,
                                                  const char* id,
-                                                 juce::String (*text) (double),
                                                  juce::Label& label,
                                                  const char* name) {
         setupSmallKnob (knob);
         attachment = std::make_unique<SliderAttachment> (apvts, id, knob);
-        knob.textFromValue = text;
+        knob.textFromValue = ValueTexts::formatterFor (id);
         setupSmallKnobLabel (label, name);
     };
-    setupFilterKnob (hpfKnob, outputHpfAttachment, ParamIds::outputHpf, ValueTexts::hpfValueText, hpfLabel, "hpf");
-    setupFilterKnob (mixKnob, mixAttachment, ParamIds::mix, ValueTexts::mixValueText, mixLabel, "mix");
-    setupFilterKnob (lpfKnob, outputLpfAttachment, ParamIds::outputLpf, ValueTexts::lpfValueText, lpfLabel, "lpf");
+    setupFilterKnob (hpfKnob, outputHpfAttachment, ParamIds::outputHpf, hpfLabel, "hpf");
+    setupFilterKnob (mixKnob, mixAttachment, ParamIds::mix, mixLabel, "mix");
+    setupFilterKnob (lpfKnob, outputLpfAttachment, ParamIds::outputLpf, lpfLabel, "lpf");
 
     // The about panel opens over everything; a click anywhere outside it closes it.
     addChildComponent (aboutPanel);

@@ -1,5 +1,6 @@
 #include "editor/LUMOAudioProcessorEditor.h"
 
+#include "engine/FilterValues.h"
 #include "engine/ParameterIds.h"
 
 #include <cmath>
@@ -349,12 +350,7 @@ float LUMOAudioProcessorEditor::scHpfGetValue()
     if (raw == nullptr)
         return 0.0f;
 
-    const auto index = juce::roundToInt (raw->load());
-
-    if (index <= 0)
-        return 0.0f;
-
-    return index <= 241 ? (float) (index + 9) : 250.0f;
+    return scHpfIndexToHz (juce::roundToInt (raw->load()));
 }
 
 void LUMOAudioProcessorEditor::scHpfSetValue (float hertz)

@@ -1,5 +1,6 @@
 #include "editor/ValueTexts.h"
 
+#include "engine/ParameterTable.h"
 #include "ui/controls/InteractiveSlider.h"
 
 #include <cmath>
@@ -60,6 +61,30 @@ juce::String lpfValueText (double hertz)
         return "OFF";
 
     return juce::String (juce::roundToInt (hertz));
+}
+
+Formatter formatterFor (const char* parameterId)
+{
+    const auto* row = findParameter (parameterId);
+    switch (row != nullptr ? row->text : TextRule::twoDecimals)
+    {
+        case TextRule::gainDb:
+            return gainValueText;
+        case TextRule::milliseconds:
+            return releaseValueText;
+        case TextRule::percent:
+            return mixValueText; // a travel of 0..1, so the value is the proportion
+        case TextRule::outputHpf:
+            return hpfValueText;
+        case TextRule::outputLpf:
+            return lpfValueText;
+        case TextRule::switchState: // shown by a button
+        case TextRule::detailSpan:  // by the slider's travel, which the editor formats
+        case TextRule::scHpfSteps:  // by the side-chain control itself
+        case TextRule::twoDecimals: // by the slider's own text
+            break;
+    }
+    return nullptr;
 }
 
 std::optional<double> detailProportionFromText (const juce::String& typed)

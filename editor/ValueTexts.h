@@ -29,6 +29,11 @@ juce::String mixValueText (double mix);
 /** Output LPF: whole hertz without a unit, "OFF" above 20000 Hz. */
 juce::String lpfValueText (double hertz);
 
+/** The formatter a knob shows its parameter's value with, chosen by the parameter's text rule; nullptr where the
+    control keeps its own text. Detail and Drive show their slider's travel, which the editor formats itself. */
+using Formatter = juce::String (*) (double);
+Formatter formatterFor (const char* parameterId);
+
 /** The Detail slider's travel (0..1) for a typed text: dB within the 6 dB span ("3", "3 dB", "3db"), or a
     percentage of it ("50%"); nothing for a text that holds no number, so the caller keeps its value. */
 std::optional<double> detailProportionFromText (const juce::String& text);

@@ -1,6 +1,6 @@
 #include "engine/CompressorEngine.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/ParameterTable.h"
 #include "engine/stages/TypeCharacter.h"
 #include "engine/stages/dsp/Decibels.h"
 #include "engine/stages/dsp/DesignLimits.h"
@@ -18,32 +18,32 @@ CompressorEngine::~CompressorEngine() = default;
 
 void CompressorEngine::bindParameters()
 {
-    const auto bind = [this] (const char* id, float fallback) {
-        return RawParameter { parameterTree->getRawParameterValue (id), fallback };
+    // a missing id reads the parameter's default, so it behaves like an untouched control
+    const auto bind = [this] (const char* id) {
+        return RawParameter { parameterTree->getRawParameterValue (id), defaultValueOf (id) };
     };
-    // fallbacks are the parameters' defaults, so a missing id behaves like an untouched control
-    parameters.bypassOn = bind (ParamIds::bypassOn, 0.0f);
-    parameters.inputGain = bind (ParamIds::inputGain, 0.0f);
-    parameters.outputGain = bind (ParamIds::outputGain, 0.0f);
-    parameters.releaseMs = bind (ParamIds::releaseMs, 100.0f);
-    parameters.threshold = bind (ParamIds::threshold, -18.0f);
-    parameters.kneeHard = bind (ParamIds::kneeHard, 0.0f);
-    parameters.detectorPeak = bind (ParamIds::detectorPeak, 1.0f);
-    parameters.autoRelease = bind (ParamIds::autoRelease, 0.0f);
-    parameters.autoGainOn = bind (ParamIds::autoGainOn, 0.0f);
-    parameters.dualMono = bind (ParamIds::dualMono, 0.0f);
-    parameters.mix = bind (ParamIds::mix, 1.0f);
-    parameters.outputHpf = bind (ParamIds::outputHpf, 0.0f);
-    parameters.outputLpf = bind (ParamIds::outputLpf, 20001.0f);
-    parameters.mode = bind (ParamIds::mode, 0.0f);
-    parameters.safeMode = bind (ParamIds::safeMode, 1.0f);
-    parameters.scHpf = bind (ParamIds::scHpf, 0.0f);
-    parameters.depth = bind (ParamIds::depth, 0.0f);
-    parameters.tilt = bind (ParamIds::tilt, 0.0f);
-    parameters.clarity = bind (ParamIds::clarity, 0.0f);
-    parameters.drive = bind (ParamIds::drive, 0.0f);
-    parameters.detail = bind (ParamIds::detail, 0.0f);
-    parameters.trafoOn = bind (ParamIds::trafoOn, 1.0f);
+    parameters.bypassOn = bind (ParamIds::bypassOn);
+    parameters.inputGain = bind (ParamIds::inputGain);
+    parameters.outputGain = bind (ParamIds::outputGain);
+    parameters.releaseMs = bind (ParamIds::releaseMs);
+    parameters.threshold = bind (ParamIds::threshold);
+    parameters.kneeHard = bind (ParamIds::kneeHard);
+    parameters.detectorPeak = bind (ParamIds::detectorPeak);
+    parameters.autoRelease = bind (ParamIds::autoRelease);
+    parameters.autoGainOn = bind (ParamIds::autoGainOn);
+    parameters.dualMono = bind (ParamIds::dualMono);
+    parameters.mix = bind (ParamIds::mix);
+    parameters.outputHpf = bind (ParamIds::outputHpf);
+    parameters.outputLpf = bind (ParamIds::outputLpf);
+    parameters.mode = bind (ParamIds::mode);
+    parameters.safeMode = bind (ParamIds::safeMode);
+    parameters.scHpf = bind (ParamIds::scHpf);
+    parameters.depth = bind (ParamIds::depth);
+    parameters.tilt = bind (ParamIds::tilt);
+    parameters.clarity = bind (ParamIds::clarity);
+    parameters.drive = bind (ParamIds::drive);
+    parameters.detail = bind (ParamIds::detail);
+    parameters.trafoOn = bind (ParamIds::trafoOn);
 }
 
 int CompressorEngine::compressorTypeFrom (float rawMode) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ParameterTable.h"
+
 #include <atomic>
 
 /** A parameter's raw value as bound once from the tree, read lock-free on the audio thread. */
@@ -19,15 +21,34 @@ struct EngineParameterSet
         dualMono, mix, outputHpf, outputLpf, mode, safeMode, scHpf, depth, tilt, clarity, drive, detail, trafoOn;
 };
 
-/** One block's plain parameter values: read once at the start of a block, so nothing below sees an atomic. */
+/** One block's plain parameter values: read once at the start of a block, so nothing below sees an atomic. Until
+    then each holds its parameter's default. */
 struct BlockParameters
 {
-    float bypassOn = 0.0f, inputGain = 0.0f, outputGain = 0.0f, releaseMs = 100.0f, threshold = -18.0f, kneeHard = 0.0f,
-          detectorPeak = 1.0f, autoRelease = 0.0f, autoGainOn = 0.0f, dualMono = 0.0f, mix = 1.0f, outputHpf = 0.0f,
-          outputLpf = 20001.0f, mode = 0.0f, safeMode = 1.0f, scHpf = 0.0f, depth = 0.0f, tilt = 0.0f, clarity = 0.0f,
-          drive = 0.0f, detail = 0.0f, trafoOn = 1.0f;
+    float bypassOn = defaultAt<parameterIndex (ParamIds::bypassOn)>;
+    float inputGain = defaultAt<parameterIndex (ParamIds::inputGain)>;
+    float outputGain = defaultAt<parameterIndex (ParamIds::outputGain)>;
+    float releaseMs = defaultAt<parameterIndex (ParamIds::releaseMs)>;
+    float threshold = defaultAt<parameterIndex (ParamIds::threshold)>;
+    float kneeHard = defaultAt<parameterIndex (ParamIds::kneeHard)>;
+    float detectorPeak = defaultAt<parameterIndex (ParamIds::detectorPeak)>;
+    float autoRelease = defaultAt<parameterIndex (ParamIds::autoRelease)>;
+    float autoGainOn = defaultAt<parameterIndex (ParamIds::autoGainOn)>;
+    float dualMono = defaultAt<parameterIndex (ParamIds::dualMono)>;
+    float mix = defaultAt<parameterIndex (ParamIds::mix)>;
+    float outputHpf = defaultAt<parameterIndex (ParamIds::outputHpf)>;
+    float outputLpf = defaultAt<parameterIndex (ParamIds::outputLpf)>;
+    float mode = defaultAt<parameterIndex (ParamIds::mode)>;
+    float safeMode = defaultAt<parameterIndex (ParamIds::safeMode)>;
+    float scHpf = defaultAt<parameterIndex (ParamIds::scHpf)>;
+    float depth = defaultAt<parameterIndex (ParamIds::depth)>;
+    float tilt = defaultAt<parameterIndex (ParamIds::tilt)>;
+    float clarity = defaultAt<parameterIndex (ParamIds::clarity)>;
+    float drive = defaultAt<parameterIndex (ParamIds::drive)>;
+    float detail = defaultAt<parameterIndex (ParamIds::detail)>;
+    float trafoOn = defaultAt<parameterIndex (ParamIds::trafoOn)>;
 
-    int compressorType = 0; // mode rounded and clamped to 0..3
-    int limiterMode = 1;    // safeMode rounded and clamped to 0..2
+    int compressorType = static_cast<int> (mode);  // mode rounded and clamped to 0..3
+    int limiterMode = static_cast<int> (safeMode); // safeMode rounded and clamped to 0..2
     bool isBypassed = false, isAutoReleaseOn = false, isAutoGainOn = false, isDualMono = false;
 };

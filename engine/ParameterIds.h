@@ -28,13 +28,6 @@ inline constexpr const char* drive = "drive";
 inline constexpr const char* detail = "detail";
 inline constexpr const char* trafoOn = "trafoOn";
 
-/** Every parameter, in the order hosts list them. */
-inline constexpr std::array<const char*, 22> all {
-    bypassOn, inputGain, outputGain, releaseMs, threshold, kneeHard, detectorPeak, autoRelease,
-    autoGainOn, dualMono, mix, outputHpf, outputLpf, mode, safeMode, scHpf,
-    depth, tilt, clarity, drive, detail, trafoOn
-};
-
 /** The parameters that belong to an A/B slot (all but the bypass), in the order base snapshots use. */
 inline constexpr std::array<const char*, 21> tracked {
     inputGain, outputGain, threshold, releaseMs, clarity, detail, tilt, depth, mix, outputHpf, outputLpf,

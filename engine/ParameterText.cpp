@@ -138,7 +138,7 @@ juce::String scHpfValueToText (float value)
     const auto index = roundHalfToEven (value);
     if (index <= 0)
         return "Off";
-    return juce::String (juce::jmin (index, 241) + 9) + " Hz";
+    return juce::String (static_cast<int> (scHpfIndexToHz (index))) + " Hz";
 }
 
 juce::String scHpfTextFromValue (float value, int)

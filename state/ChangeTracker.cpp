@@ -2,7 +2,6 @@
 
 #include "engine/DecimalNumber.h"
 #include "engine/FilterValues.h"
-#include "engine/ParameterIds.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,33 +13,20 @@ namespace
 constexpr float noRangeTolerance = 1.0e-6f;
 
 using Range = juce::NormalisableRange<float>;
-using CompareKind = ChangeTracker::CompareKind;
+using CompareRule = ChangeTracker::CompareRule;
 
 int clampSlot (int slot) noexcept { return slot <= 0 ? 0 : 1; }
 
 int slotZeroOrOther (int slot) noexcept { return slot == 0 ? 0 : 1; }
 
-CompareKind compareKindFor (const juce::String& id) noexcept
+// The slots' parameters compare as their controls show them; any other id by its value with two decimals.
+CompareRule compareRuleFor (const juce::String& id) noexcept
 {
-    using namespace ParamIds;
-    if (id == inputGain || id == threshold || id == outputGain)
-        return CompareKind::gainDb;
-    if (id == releaseMs)
-        return CompareKind::releaseMs;
-    if (id == safeMode || id == autoRelease || id == trafoOn || id == dualMono || id == autoGainOn || id == detectorPeak
-        || id == kneeHard || id == mode)
-        return CompareKind::switchIndex;
-    if (id == detail)
-        return CompareKind::detail;
-    if (id == drive || id == mix)
-        return CompareKind::percent;
-    if (id == outputHpf)
-        return CompareKind::outputHpf;
-    if (id == outputLpf)
-        return CompareKind::outputLpf;
-    if (id == scHpf)
-        return CompareKind::scHpf;
-    return CompareKind::twoDecimals;
+    const auto isTracked = std::any_of (
+        ParamIds::tracked.begin(), ParamIds::tracked.end(), [&id] (const char* tracked) { return id == tracked; });
+    if (const auto* row = findParameter (id.toRawUTF8()); row != nullptr && isTracked)
+        return { row->text, row->compareStep };
+    return {};
 }
 
 /** A comparison text in a fixed buffer: the dirty check may run on the audio thread, so it never allocates. */
@@ -99,95 +85,78 @@ float normalisedOf (const Range& range, double value) noexcept
     return juce::jlimit (0.0f, 1.0f, range.convertTo0to1 ((float) value));
 }
 
-CompareText makeCompareText (CompareKind kind, const Range& range, double value) noexcept
+CompareText makeCompareText (const CompareRule& rule, const Range& range, double value) noexcept
 {
     CompareText text;
-    switch (kind)
+    switch (rule.text)
     {
-        case CompareKind::gainDb:
+        case TextRule::gainDb:
             text.appendFixed (std::abs (value) < 0.05 ? 0.0 : value, 1);
             break;
-        case CompareKind::releaseMs:
-        case CompareKind::switchIndex:
+        case TextRule::milliseconds:
+        case TextRule::switchState:
             text.appendInteger (juce::roundToInt (value));
             break;
-        case CompareKind::detail:
+        case TextRule::detailSpan:
             text.appendFixed ((double) normalisedOf (range, value) * 6.0, 2);
             break;
-        case CompareKind::percent:
+        case TextRule::percent:
             text.appendInteger (juce::roundToInt ((double) normalisedOf (range, value) * 100.0));
             break;
-        case CompareKind::outputHpf:
-            if (sanitiseHpfValue ((float) value) <= 0.0f)
-                text.append ("OFF");
-            else
+        case TextRule::outputHpf:
+            if (isHpfActive ((float) value))
                 text.appendInteger (juce::roundToInt (value));
-            break;
-        case CompareKind::outputLpf:
-            if (sanitiseLpfValue ((float) value) >= 20001.0f)
-                text.append ("OFF");
             else
-                text.appendInteger (juce::roundToInt (value));
+                text.append ("OFF");
             break;
-        case CompareKind::scHpf:
+        case TextRule::outputLpf:
+            if (isLpfActive ((float) value))
+                text.appendInteger (juce::roundToInt (value));
+            else
+                text.append ("OFF");
+            break;
+        case TextRule::scHpfSteps:
         {
-            // the side-chain control shows its index as 10 Hz upwards, with 250 as the last step
+            // the side-chain control shows its index in hertz
             const auto index = juce::roundToInt (value);
             if (index <= 0)
                 text.append ("Off");
-            else if (index <= 241)
-                text.appendInteger (index + 9);
             else
-                text.append ("250");
+                text.appendInteger ((int) scHpfIndexToHz (index));
             break;
         }
-        case CompareKind::twoDecimals:
+        case TextRule::twoDecimals:
             text.appendFixed (value, 2);
             break;
     }
     return text;
 }
 
-float quantise (CompareKind kind, const Range& range, float normalised) noexcept
+float quantise (const CompareRule& rule, const Range& range, float normalised) noexcept
 {
     const auto a = juce::jlimit (0.0f, 1.0f, normalised);
+    if (rule.step <= 0.0)
+        return a;
+
     const auto v = (double) range.convertFrom0to1 (a);
-    double q = 0.0;
-    switch (kind)
-    {
-        case CompareKind::gainDb:
-            q = roundToStep (v, 0.1);
-            if (std::abs (q) < 0.05)
-                q = 0.0;
-            break;
-        case CompareKind::releaseMs:
-        case CompareKind::scHpf:
-            q = roundToStep (v, 1.0);
-            break;
-        case CompareKind::detail:
-        case CompareKind::percent:
-            q = roundToStep (v, 0.01);
-            break;
-        case CompareKind::outputHpf:
-            q = sanitiseHpfValue ((float) roundToStep (v, 1.0));
-            break;
-        case CompareKind::outputLpf:
-            q = sanitiseLpfValue ((float) roundToStep (v, 1.0));
-            break;
-        case CompareKind::switchIndex:
-        case CompareKind::twoDecimals:
-            return a;
-    }
+    auto q = roundToStep (v, rule.step);
+    if (rule.text == TextRule::gainDb && std::abs (q) < 0.05)
+        q = 0.0;
+    else if (rule.text == TextRule::outputHpf)
+        q = sanitiseHpfValue ((float) q);
+    else if (rule.text == TextRule::outputLpf)
+        q = sanitiseLpfValue ((float) q);
+
     const auto clamped = q < (double) range.start ? range.start : (float) std::min (q, (double) range.end);
     return juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (clamped));
 }
 
-bool sameOnScreen (CompareKind kind, const Range& range, float a, float b) noexcept
+bool sameOnScreen (const CompareRule& rule, const Range& range, float a, float b) noexcept
 {
-    const auto qa = quantise (kind, range, a);
-    const auto qb = quantise (kind, range, b);
-    return makeCompareText (kind, range, range.convertFrom0to1 (qa))
-           == makeCompareText (kind, range, range.convertFrom0to1 (qb));
+    const auto qa = quantise (rule, range, a);
+    const auto qb = quantise (rule, range, b);
+    return makeCompareText (rule, range, range.convertFrom0to1 (qa))
+           == makeCompareText (rule, range, range.convertFrom0to1 (qb));
 }
 } // namespace
 
@@ -211,7 +180,7 @@ double roundToStep (double value, double step) noexcept
 float quantiseForCompare (const juce::AudioProcessorValueTreeState& state, const juce::String& id, float normalised)
 {
     if (auto* parameter = state.getParameter (id))
-        return quantise (compareKindFor (id), parameter->getNormalisableRange(), normalised);
+        return quantise (compareRuleFor (id), parameter->getNormalisableRange(), normalised);
     return juce::jlimit (0.0f, 1.0f, normalised);
 }
 
@@ -220,7 +189,7 @@ juce::String textForCompare (const juce::AudioProcessorValueTreeState& state, co
     static const Range identity;
     const auto* parameter = state.getParameter (id);
     return makeCompareText (
-               compareKindFor (id), parameter != nullptr ? parameter->getNormalisableRange() : identity, value)
+               compareRuleFor (id), parameter != nullptr ? parameter->getNormalisableRange() : identity, value)
         .toString();
 }
 
@@ -229,9 +198,9 @@ bool valuesMatchForCompare (const juce::AudioProcessorValueTreeState& state, con
     if (auto* parameter = state.getParameter (id))
     {
         const auto& range = parameter->getNormalisableRange();
-        const auto kind = compareKindFor (id);
-        return makeCompareText (kind, range, range.convertFrom0to1 (a))
-               == makeCompareText (kind, range, range.convertFrom0to1 (b));
+        const auto rule = compareRuleFor (id);
+        return makeCompareText (rule, range, range.convertFrom0to1 (a))
+               == makeCompareText (rule, range, range.convertFrom0to1 (b));
     }
     return std::abs (a - b) <= noRangeTolerance;
 }
@@ -255,7 +224,7 @@ void ChangeTracker::bindTrackedParameters()
     {
         trackedParameterIds[i] = ParamIds::tracked[i];
         trackedParams[i] = state.getParameter (trackedParameterIds[i]);
-        compareKinds[i] = compareKindFor (trackedParameterIds[i]);
+        compareRules[i] = compareRuleFor (trackedParameterIds[i]);
     }
 }
 
@@ -285,7 +254,7 @@ void ChangeTracker::updateSlotDirty (int slot) noexcept
     for (size_t i = 0; i < (size_t) numTrackedParams && ! dirty; ++i)
     {
         if (const auto* parameter = trackedParams[i])
-            dirty = ! sameOnScreen (compareKinds[i],
+            dirty = ! sameOnScreen (compareRules[i],
                                     parameter->getNormalisableRange(),
                                     parameter->getValue(),
                                     slotBaseValues[s][i].load (std::memory_order_relaxed));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ParameterTable.h"
 #include "state/SharedText.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -8,7 +9,7 @@
 #include <atomic>
 #include <vector>
 
-inline constexpr int numTrackedParams = 21;
+inline constexpr int numTrackedParams = static_cast<int> (ParamIds::tracked.size());
 inline constexpr juce::uint32 dirtySuppressionMs = 200; // long enough to cover one base capture
 
 /** The base snapshot text: "id=value;" per tracked parameter, values with 9 decimals. */
@@ -60,25 +61,19 @@ public:
     bool isDirtySuppressed() const noexcept;
     void clearDirtySuppression() noexcept;
 
-    /** How a tracked value is rounded and written for comparison; chosen once per parameter id. */
-    enum class CompareKind
+    /** How a value is rounded and written for comparison: its parameter's text rule and the step its control
+        shows; chosen once per parameter id. */
+    struct CompareRule
     {
-        gainDb,
-        releaseMs,
-        switchIndex,
-        detail,
-        percent,
-        outputHpf,
-        outputLpf,
-        scHpf,
-        twoDecimals
+        TextRule text = TextRule::twoDecimals;
+        double step = 0.0;
     };
 
 private:
     juce::AudioProcessorValueTreeState& state;
     std::array<juce::String, numTrackedParams> trackedParameterIds;
     std::array<juce::RangedAudioParameter*, numTrackedParams> trackedParams {};
-    std::array<CompareKind, numTrackedParams> compareKinds {};
+    std::array<CompareRule, numTrackedParams> compareRules {};
     std::array<std::array<std::atomic<float>, numTrackedParams>, 2> slotBaseValues {};
     std::array<std::atomic<bool>, 2> slotHasBase {};
     std::array<std::atomic<bool>, 2> slotDirty {};

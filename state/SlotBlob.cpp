@@ -1,6 +1,7 @@
 #include "state/SlotBlob.h"
 
 #include "engine/DecimalNumber.h"
+#include "engine/ParameterIds.h"
 #include "state/XmlTextCheck.h"
 
 #include <cmath>
@@ -45,7 +46,7 @@ bool readStoredNumber (const juce::var& stored, double& value)
 void normaliseStateTree (juce::ValueTree& tree)
 {
     tree.removeProperty (isStateAProperty, nullptr);
-    removeParamNodes (tree, "bypassOn");
+    removeParamNodes (tree, ParamIds::bypassOn);
 }
 
 void removeParamNodes (juce::ValueTree& tree, const juce::String& paramId)
@@ -68,9 +69,9 @@ void migrateSentinelNode (juce::ValueTree& node)
     (void) readStoredNumber (node[valueProperty], stored);
     const auto value = (float) juce::jlimit (-1.0e30, 1.0e30, stored); // within float, far from both off-values
 
-    if (id == "outputHpf" && std::abs (value - oldHpfOff) <= sentinelTolerance)
+    if (id == ParamIds::outputHpf && std::abs (value - oldHpfOff) <= sentinelTolerance)
         node.setProperty (valueProperty, (double) newHpfOff, nullptr);
-    else if (id == "outputLpf" && std::abs (value - oldLpfOff) <= sentinelTolerance)
+    else if (id == ParamIds::outputLpf && std::abs (value - oldLpfOff) <= sentinelTolerance)
         node.setProperty (valueProperty, (double) newLpfOff, nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/CompressorEngine.h"
 
 #include "engine/ParameterIds.h"
+#include "engine/ParameterLayout.h"
 #include "engine/stages/GainComputer.h"
 #include "tests/support/PreparedProcessor.h"
 #include "tests/support/Signals.h"
@@ -348,5 +349,39 @@ TEST_F (Engine, AutomaticReleaseCompressesEveryTypeAndLetsGoAfterADrop)
         EXPECT_NEAR (gains.back(), gains[18], 0.05f); // fully released well after it
         EXPECT_NEAR (gains.back(), 0.0f, 0.3f);       // (the first type's input colour lifts noise a little)
     }
+}
+
+// A host or a state may lack any of the ids: each missing one must read its default, as an untouched control would.
+TEST (EngineParameterFallbacks, AnEngineWithoutParametersSoundsLikeOneAtTheDefaults)
+{
+    // the trees start timers, which need a message manager; graphs are plain processors to hold them
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::AudioProcessorGraph withParameters, withoutParameters;
+    juce::AudioProcessorValueTreeState defaults (withParameters, nullptr, "PARAMETERS", createParameterLayout());
+    juce::AudioProcessorValueTreeState empty (withoutParameters, nullptr, "PARAMETERS", {});
+    CompressorEngine atDefaults (defaults), withFallbacks (empty);
+
+    constexpr int block = 512;
+    atDefaults.prepare (48000.0, block);
+    withFallbacks.prepare (48000.0, block);
+
+    // loud enough for the default threshold, the limiter and the transformer to have work to do
+    const auto in = lumo::test::noise (27, 48000, 0.9f);
+    auto fromDefaults = in, fromFallbacks = in;
+    juce::MidiBuffer midi;
+    for (int start = 0; start < in.getNumSamples(); start += block)
+    {
+        const auto n = std::min (block, in.getNumSamples() - start);
+        juce::AudioBuffer<float> a (fromDefaults.getArrayOfWritePointers(), 2, start, n);
+        juce::AudioBuffer<float> b (fromFallbacks.getArrayOfWritePointers(), 2, start, n);
+        atDefaults.process (a, midi);
+        withFallbacks.process (b, midi);
+    }
+
+    EXPECT_LT (lumo::test::rmsDb (fromDefaults, 0), lumo::test::rmsDb (in, 0) - 1.0f) << "the defaults compress";
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < in.getNumSamples(); ++i)
+            ASSERT_EQ (fromFallbacks.getSample (channel, i), fromDefaults.getSample (channel, i))
+                << channel << " " << i;
 }
 } // namespace

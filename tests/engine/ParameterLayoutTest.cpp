@@ -1,5 +1,5 @@
 #include "engine/LUMOAudioProcessor.h"
-#include "engine/ParameterIds.h"
+#include "engine/ParameterTable.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>

@@ -1,6 +1,6 @@
 #include "HostKit.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/ParameterTable.h"
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow")
 #include <pluginterfaces/base/ipluginbase.h>

@@ -3,7 +3,7 @@
 
 #include "HostedLumo.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/ParameterTable.h"
 #include "tests/support/Signals.h"
 
 #include <map>

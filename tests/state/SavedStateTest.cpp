@@ -1,6 +1,6 @@
 #include "state/SavedState.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/ParameterTable.h"
 #include "state/XmlTextCheck.h"
 #include "tests/state/StateHelpers.h"
 #include "tests/support/PreparedProcessor.h"

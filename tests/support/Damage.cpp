@@ -1,6 +1,6 @@
 #include "tests/support/Damage.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/ParameterTable.h"
 
 #include <cmath>
 #include <limits>

@@ -2,6 +2,7 @@
 // pictures of the whole window for people to judge them by.
 //
 //     lumo-artwork <image folder> [--preview <preview folder>]
+#include "engine/ParameterTable.h"
 #include "tools/artwork/ArtworkSet.h"
 #include "tools/artwork/WindowPreview.h"
 #include "ui/Typefaces.h"
@@ -35,13 +36,13 @@ bool writeArtwork (const juce::File& folder)
 
 bool writePreviews (const juce::File& imageFolder, const juce::File& previewFolder)
 {
-    const char* typeNames[] = { "3A", "2A", "1B", "0C" };
-    for (int type = 0; type < 4; ++type)
+    const auto& types = findParameter (ParamIds::mode)->choices; // one window per compressor type
+    for (int type = 0; type < types.size; ++type)
     {
         for (const auto scale : { 1, 2 })
         {
             const auto preview = lumo::artwork::composeWindowPreview (imageFolder, type, (float) scale);
-            const auto file = previewFolder.getChildFile (juce::String ("artwork-window-") + typeNames[type]
+            const auto file = previewFolder.getChildFile (juce::String ("artwork-window-") + types.names[type]
                                                           + (scale == 2 ? "@2x" : "") + ".png");
             if (! preview.isValid() || ! writePng (preview, file))
             {

@@ -1,6 +1,6 @@
 #include "tools/lumo-host/ParameterTerms.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/ParameterTable.h"
 #include "tools/lumo-host/DecimalText.h"
 
 #include <cmath>
@@ -12,22 +12,11 @@ namespace
 constexpr int maxChoices = 32;      // a discrete parameter with more steps than this is a number with a resolution
 constexpr int edgeSearchSteps = 32; // halvings of the travel to find where an off position ends
 
-/** The plug-in's own texts show these values without a unit; they are in these units all the same. */
+/** The plug-in's own texts show some values without a unit; they are in the table's units all the same. */
 juce::String unitFor (const juce::String& id)
 {
-    using namespace ParamIds;
-
-    for (const auto* decibels : { inputGain, outputGain, threshold, depth, tilt, clarity })
-        if (id == decibels)
-            return "dB";
-
-    if (id == releaseMs)
-        return "ms";
-
-    if (id == outputHpf || id == outputLpf)
-        return "Hz";
-
-    return {};
+    const auto* row = findParameter (id.toRawUTF8());
+    return row != nullptr ? juce::String (row->unit) : juce::String();
 }
 
 bool isNumberText (const juce::String& text)

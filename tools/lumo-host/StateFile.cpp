@@ -1,5 +1,6 @@
 #include "tools/lumo-host/StateFile.h"
 
+#include "engine/ParameterIds.h"
 #include "tests/host/HostKit.h"
 
 #include <cmath>
@@ -145,8 +146,8 @@ bool keepsValue (const juce::String& id, double carried, double kept, bool hasCu
         return true;
 
     return ! hasCurrentFilterValues
-           && ((id == "outputHpf" && std::abs (carried - 10.0) < 1.0e-4 && kept == 0.0)
-               || (id == "outputLpf" && std::abs (carried - 20000.0) < 1.0e-4 && kept == 20001.0));
+           && ((id == ParamIds::outputHpf && std::abs (carried - 10.0) < 1.0e-4 && kept == 0.0)
+               || (id == ParamIds::outputLpf && std::abs (carried - 20000.0) < 1.0e-4 && kept == 20001.0));
 }
 
 void compareSlot (const juce::XmlElement& loaded,
@@ -173,7 +174,7 @@ void compareSlot (const juce::XmlElement& loaded,
         const auto text = param->getStringAttribute ("value");
         double value = 0.0, keptValue = 0.0;
 
-        if (id == "bypassOn") // belongs to no slot: the state's own bypass flag carries it
+        if (id == ParamIds::bypassOn) // belongs to no slot: the state's own bypass flag carries it
             continue;
 
         const auto* keptParam = kept != nullptr ? findParam (*kept, id) : nullptr;
