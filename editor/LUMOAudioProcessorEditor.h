@@ -4,7 +4,7 @@
 #include "editor/MillisecondGuard.h"
 #include "editor/OneShotTimer.h"
 #include "editor/PresetListItem.h"
-#include "engine/LUMOAudioProcessor.h"
+#include "plugin/LUMOAudioProcessor.h"
 #include "ui/DownscaledImage.h"
 #include "ui/controls/BarButton.h"
 #include "ui/controls/InteractiveSlider.h"

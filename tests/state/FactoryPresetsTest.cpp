@@ -1,7 +1,7 @@
 #include "state/FactoryPresets.h"
 
-#include "engine/LUMOAudioProcessor.h"
 #include "engine/ParameterIds.h"
+#include "plugin/LUMOAudioProcessor.h"
 #include "state/AtomicFileWrite.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/ScopedHome.h"

@@ -4,7 +4,7 @@
 
 #include "state/PresetManager.h"
 
-#include "engine/LUMOAudioProcessor.h"
+#include "plugin/LUMOAudioProcessor.h"
 #include "state/FactoryPresets.h"
 #include "tests/support/Damage.h"
 #include "tests/support/ScopedHome.h"

@@ -2,7 +2,7 @@
 // every preset stays whole or as it was, and a failed save says so.
 #include "state/PresetManager.h"
 
-#include "engine/LUMOAudioProcessor.h"
+#include "plugin/LUMOAudioProcessor.h"
 #include "state/FactoryPresets.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/ScopedHome.h"
