@@ -3,6 +3,7 @@
 #include "state/PresetManager.h"
 
 #include "plugin/LUMOAudioProcessor.h"
+#include "resources/EmbeddedResources.h"
 #include "state/FactoryPresets.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/ScopedHome.h"
@@ -40,8 +41,8 @@ int countWholeFactoryPresets (const juce::File& factory)
             continue;
 
         int size = 0;
-        const auto* data = FactoryPresets::getNamedResource (
-            FactoryPresets::resourceNameForFile (entry.resourceFileName).toRawUTF8(), size);
+        const auto* data = EmbeddedResources::getNamedResource (
+            EmbeddedResources::resourceNameForFile (entry.resourceFileName).toRawUTF8(), size);
         juce::MemoryBlock contents;
         EXPECT_TRUE (file.loadFileAsData (contents) && contents == juce::MemoryBlock (data, (size_t) size))
             << entry.resourceFileName << " holds " << file.getSize() << " bytes";
