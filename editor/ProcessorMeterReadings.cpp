@@ -1,4 +1,4 @@
-#include "ui/meters/MeterReadingSource.h"
+#include "editor/ProcessorMeterReadings.h"
 
 #include "plugin/LUMOAudioProcessor.h"
 
