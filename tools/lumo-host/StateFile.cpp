@@ -1,6 +1,6 @@
 #include "tools/lumo-host/StateFile.h"
 
-#include "tests/host/HostKit.h"
+#include "tools/hostkit/HostKit.h"
 
 #include <cmath>
 #include <cstdlib>
