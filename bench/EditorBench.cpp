@@ -1,8 +1,8 @@
 // The window's cost: how long a host waits from createEditor to the first painted frame, and how much of one core the
 // message thread spends while a window sits open with its meters moving. Runs on a private X server (Xvfb), with the
 // software renderer, as the window tests do; the X server's own share is reported beside the message thread's.
-#include "engine/LUMOAudioProcessor.h"
 #include "engine/ParameterIds.h"
+#include "plugin/LUMOAudioProcessor.h"
 #include "tests/support/HeadlessDisplay.h"
 #include "tests/support/ScopedHome.h"
 

@@ -1,5 +1,5 @@
-#include "engine/LUMOAudioProcessor.h"
 #include "engine/ParameterIds.h"
+#include "plugin/LUMOAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>

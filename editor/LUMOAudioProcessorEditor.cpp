@@ -29,7 +29,8 @@ LUMOAudioProcessorEditor::LUMOAudioProcessorEditor (LUMOAudioProcessor& p)
       autoGainButton ("AUTO GAIN", getMontserratMediumFont (15.0f)),
       v3Button ("v3 OFF", getMontserratMediumFont (15.0f)), manualButton ("MANUAL", getMontserratMediumFont (15.0f)),
       websiteButton ("WEBSITE", getMontserratMediumFont (15.0f)),
-      shortcutsButton ("SHORTCUTS", getMontserratMediumFont (15.0f)), vuMeter (p), grMeter (p)
+      shortcutsButton ("SHORTCUTS", getMontserratMediumFont (15.0f)), meterReadings (p),
+      vuMeter (meterReadings), grMeter (meterReadings)
 {
     auto& apvts = audioProcessor.apvts;
 

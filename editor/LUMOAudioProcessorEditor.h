@@ -4,7 +4,8 @@
 #include "editor/MillisecondGuard.h"
 #include "editor/OneShotTimer.h"
 #include "editor/PresetListItem.h"
-#include "engine/LUMOAudioProcessor.h"
+#include "editor/ProcessorMeterReadings.h"
+#include "plugin/LUMOAudioProcessor.h"
 #include "ui/DownscaledImage.h"
 #include "ui/controls/BarButton.h"
 #include "ui/controls/InteractiveSlider.h"
@@ -283,6 +284,7 @@ private:
     std::unique_ptr<ButtonAttachment> bypassOnAttachment, dualMonoAttachment, autoGainOnAttachment, kneeHardAttachment,
         detectorPeakAttachment, autoReleaseAttachment;
 
+    ProcessorMeterReadings meterReadings; // what both meters read: declared first, so it outlives them
     VULedBar vuMeter;
     GRLedBar grMeter;
     std::unique_ptr<ZolDialog::InfoKeyListener> keyListener;

@@ -1,16 +1,14 @@
 #include "state/FactoryPresets.h"
 
+#include "resources/EmbeddedResources.h"
 #include "state/AtomicFileWrite.h"
 #include "state/BoundedFileRead.h"
 #include "state/PresetNames.h"
 #include "state/RealPath.h"
 #include "state/XmlTextCheck.h"
 
-#include <BinaryData.h>
-
 #include <atomic>
 #include <cstring>
-#include <cwctype>
 #include <string>
 
 namespace FactoryPresets
@@ -60,12 +58,15 @@ bool fileHoldsExactly (const juce::File& file, const void* data, size_t size)
 /** The resource a shipped entry names, looked up as the table gives it, then by its original file name. */
 const char* findShippedResource (const juce::String& resourceFileName, int& size)
 {
-    if (const auto* data = getNamedResource (resourceFileName.toRawUTF8(), size); data != nullptr && size > 0)
+    if (const auto* data = EmbeddedResources::getNamedResource (resourceFileName.toRawUTF8(), size);
+        data != nullptr && size > 0)
         return data;
 
-    for (int i = 0; i < getNumNamedResources(); ++i)
-        if (resourceFileName == getOriginalFilename (i))
-            if (const auto* data = getNamedResource (getNamedResourceIdentifier (i), size); data != nullptr && size > 0)
+    for (int i = 0; i < EmbeddedResources::getNumNamedResources(); ++i)
+        if (resourceFileName == EmbeddedResources::getOriginalFilename (i))
+            if (const auto* data =
+                    EmbeddedResources::getNamedResource (EmbeddedResources::getNamedResourceIdentifier (i), size);
+                data != nullptr && size > 0)
                 return data;
 
     size = 0;
@@ -132,49 +133,14 @@ bool ensureWritableFolder (const juce::File& folder)
 }
 } // namespace
 
-const char* getNamedResource (const char* identifierUtf8, int& sizeInBytes)
-{
-    sizeInBytes = 0;
-    if (identifierUtf8 == nullptr || *identifierUtf8 == 0)
-        return nullptr;
-    return LumoBinary::getNamedResource (identifierUtf8, sizeInBytes);
-}
-
-int getNumNamedResources() { return LumoBinary::namedResourceListSize; }
-
-const char* getNamedResourceIdentifier (int index)
-{
-    return juce::isPositiveAndBelow (index, LumoBinary::namedResourceListSize) ? LumoBinary::namedResourceList[index]
-                                                                               : nullptr;
-}
-
-const char* getOriginalFilename (int index)
-{
-    return juce::isPositiveAndBelow (index, LumoBinary::namedResourceListSize) ? LumoBinary::originalFilenames[index]
-                                                                               : nullptr;
-}
-
-juce::String resourceNameForFile (const juce::String& fileName)
-{
-    juce::String name;
-    for (auto p = fileName.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        name += std::iswalnum ((wint_t) c) != 0 ? c : juce::juce_wchar ('_');
-    }
-
-    if (name.isNotEmpty() && name[0] >= '0' && name[0] <= '9')
-        name = "_" + name;
-    return name;
-}
-
 bool writeResourceToFile (const juce::String& resourceFileName, const juce::File& target, bool overwrite)
 {
     if (! overwrite && target.existsAsFile())
         return true;
 
     int size = 0;
-    const auto* data = getNamedResource (resourceNameForFile (resourceFileName).toRawUTF8(), size);
+    const auto* data = EmbeddedResources::getNamedResource (
+        EmbeddedResources::resourceNameForFile (resourceFileName).toRawUTF8(), size);
     if (data == nullptr || size <= 0)
         return false;
 
@@ -202,9 +168,9 @@ void exportEmbeddedPresetFiles (const juce::File& factoryFolder, const juce::Fil
         (void) userFolder.createDirectory();
 
     juce::StringArray names;
-    for (int i = 0; i < getNumNamedResources(); ++i)
+    for (int i = 0; i < EmbeddedResources::getNumNamedResources(); ++i)
     {
-        const juce::String original (juce::CharPointer_UTF8 (getOriginalFilename (i)));
+        const juce::String original (juce::CharPointer_UTF8 (EmbeddedResources::getOriginalFilename (i)));
         if (! original.endsWithIgnoreCase (".zol"))
             continue;
 

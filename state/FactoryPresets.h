@@ -20,23 +20,11 @@ struct ShippedPresetReport
     bool manifestWritten = false;
 };
 
-/** The embedded resources and the factory-preset installer. Runs on the thread that constructs the plug-in. */
+/** The factory-preset installer, on the presets the plug-in embeds. Runs on the thread that constructs the plug-in. */
 namespace FactoryPresets
 {
 /** The manifest of what the installer manages, kept in the preset root. */
 inline constexpr const char* manifestFileName = ".Zolvex-shipped-presets-v1.txt";
-
-/** The embedded data for an identifier such as "Default_zol", or null with size 0. */
-const char* getNamedResource (const char* identifierUtf8, int& sizeInBytes);
-
-/** Identifiers and the file names they were made from, in the same order. */
-int getNumNamedResources();
-const char* getNamedResourceIdentifier (int index);
-const char* getOriginalFilename (int index);
-
-/** The identifier the resource generator gives a file name: letters and digits kept, everything else "_", and a
-    leading "_" before a digit ("808 Texture.zol" gives "_808_Texture_zol"). */
-juce::String resourceNameForFile (const juce::String& fileName);
 
 /** Writes an embedded file to target (unless it exists and overwrite is false). True when target then holds
     exactly the embedded bytes' count, or was left alone. */

@@ -1,11 +1,11 @@
 #include "ui/EmbeddedImages.h"
 
-#include "state/FactoryPresets.h"
+#include "resources/EmbeddedResources.h"
 
 juce::Image loadEmbeddedImage (const char* identifier)
 {
     int size = 0;
-    const auto* data = FactoryPresets::getNamedResource (identifier, size);
+    const auto* data = EmbeddedResources::getNamedResource (identifier, size);
 
     if (data == nullptr || size <= 0)
         return {};

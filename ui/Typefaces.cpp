@@ -1,6 +1,6 @@
 #include "ui/Typefaces.h"
 
-#include "state/FactoryPresets.h"
+#include "resources/EmbeddedResources.h"
 #include "ui/EmbeddedTypeface.h"
 
 #include <atomic>
@@ -14,7 +14,7 @@ std::atomic<bool> embeddedFontFailed { false };
 juce::Typeface::Ptr createEmbeddedTypeface (const char* identifier)
 {
     int size = 0;
-    const auto* data = FactoryPresets::getNamedResource (identifier, size);
+    const auto* data = EmbeddedResources::getNamedResource (identifier, size);
     juce::Typeface::Ptr face;
 
     // Not Typeface::createSystemTypefaceFor: on Linux that first scans every installed font, which the first

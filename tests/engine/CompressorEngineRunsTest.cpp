@@ -1,5 +1,5 @@
-#include "engine/LUMOAudioProcessor.h"
 #include "engine/ParameterIds.h"
+#include "plugin/LUMOAudioProcessor.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/Signals.h"
 

@@ -1,5 +1,5 @@
-#include "engine/LUMOAudioProcessor.h"
 #include "engine/ParameterTable.h"
+#include "plugin/LUMOAudioProcessor.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>

@@ -1,7 +1,7 @@
 #include "engine/FilterValues.h"
-#include "engine/LUMOAudioProcessor.h"
 #include "engine/ParameterIds.h"
 #include "engine/ParameterText.h"
+#include "plugin/LUMOAudioProcessor.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HostKit.h"
+#include "tools/hostkit/HostKit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "resources/EmbeddedResources.h"
 #include "state/FactoryPresets.h"
 #include "state/PresetManager.h"
 #include "tests/support/PreparedProcessor.h"
@@ -13,7 +14,7 @@ class FactoryPresetRender : public lumo::test::PreparedProcessor,
 
 std::string presetTestName (const ::testing::TestParamInfo<ShippedPresetEntry>& info)
 {
-    return FactoryPresets::resourceNameForFile (info.param.resourceFileName.upToLastOccurrenceOf (".", false, false))
+    return EmbeddedResources::resourceNameForFile (info.param.resourceFileName.upToLastOccurrenceOf (".", false, false))
         .toStdString();
 }
 

@@ -1,14 +1,14 @@
 #include "state/FactoryPresets.h"
 
-#include "engine/LUMOAudioProcessor.h"
 #include "engine/ParameterIds.h"
+#include "plugin/LUMOAudioProcessor.h"
+#include "resources/EmbeddedResources.h"
 #include "state/AtomicFileWrite.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/ScopedHome.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <regex>
 
 namespace
@@ -24,7 +24,7 @@ juce::MemoryBlock embeddedPreset (const juce::String& fileName)
 {
     int size = 0;
     const auto* data =
-        FactoryPresets::getNamedResource (FactoryPresets::resourceNameForFile (fileName).toRawUTF8(), size);
+        EmbeddedResources::getNamedResource (EmbeddedResources::resourceNameForFile (fileName).toRawUTF8(), size);
     return data != nullptr ? juce::MemoryBlock (data, (size_t) size) : juce::MemoryBlock();
 }
 
@@ -56,17 +56,6 @@ protected:
 };
 } // namespace
 
-TEST (FactoryPresets, ResourceNamesFollowTheGeneratorsRule)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        { "808 Texture.zol", "_808_Texture_zol" },          { "Loop Enhancer 1.zol", "Loop_Enhancer_1_zol" },
-        { "RockNRoll Vox.zol", "RockNRoll_Vox_zol" },       { "LUMO_BG_SKYBLUE.png", "LUMO_BG_SKYBLUE_png" },
-        { "MontserratMedium.ttf", "MontserratMedium_ttf" },
-    };
-    for (const auto& [fileName, identifier] : cases)
-        EXPECT_EQ (FactoryPresets::resourceNameForFile (fileName), identifier);
-}
-
 TEST (FactoryPresets, EveryShippedPresetAndTypefaceIsEmbeddedUnderItsName)
 {
     const auto entries = FactoryPresets::makeShippedPresetList();
@@ -76,8 +65,8 @@ TEST (FactoryPresets, EveryShippedPresetAndTypefaceIsEmbeddedUnderItsName)
     EXPECT_EQ (entries[19].resourceFileName, "Vocal Push.zol");
 
     juce::StringArray originals;
-    for (int i = 0; i < FactoryPresets::getNumNamedResources(); ++i)
-        originals.add (FactoryPresets::getOriginalFilename (i));
+    for (int i = 0; i < EmbeddedResources::getNumNamedResources(); ++i)
+        originals.add (EmbeddedResources::getOriginalFilename (i));
 
     for (const auto& entry : entries)
     {
@@ -93,46 +82,10 @@ TEST (FactoryPresets, EveryShippedPresetAndTypefaceIsEmbeddedUnderItsName)
         EXPECT_TRUE (originals.contains (font));
         int size = 0;
         const auto* data =
-            FactoryPresets::getNamedResource (FactoryPresets::resourceNameForFile (font).toRawUTF8(), size);
+            EmbeddedResources::getNamedResource (EmbeddedResources::resourceNameForFile (font).toRawUTF8(), size);
         ASSERT_NE (data, nullptr);
         ASSERT_GT (size, 4);
         EXPECT_EQ (juce::ByteOrder::bigEndianInt (data), 0x00010000u); // a TrueType outline font
-    }
-}
-
-TEST (FactoryPresets, EveryImageIsEmbeddedUnderItsName)
-{
-    juce::StringArray originals;
-    for (int i = 0; i < FactoryPresets::getNumNamedResources(); ++i)
-        originals.add (FactoryPresets::getOriginalFilename (i));
-
-    for (const auto* image : { "LUMO_BG.png",
-                               "LUMO_BG_SKYBLUE.png",
-                               "LUMO_BG_BLUE.png",
-                               "LUMO_BG_PURPLE.png",
-                               "LUMO_KNOB_BLUE.png",
-                               "LUMO_KNOB_WHITR.png",
-                               "VARNO_KNOB_BLACK.png",
-                               "LUMO_SLIDER.png" })
-    {
-        SCOPED_TRACE (image);
-        EXPECT_TRUE (originals.contains (image));
-        int size = 0;
-        const auto* data =
-            FactoryPresets::getNamedResource (FactoryPresets::resourceNameForFile (image).toRawUTF8(), size);
-        ASSERT_NE (data, nullptr);
-        ASSERT_GT (size, 8);
-        EXPECT_EQ (std::memcmp (data, "\x89PNG\r\n\x1a\n", 8), 0);
-    }
-}
-
-TEST (FactoryPresets, UnknownAndEmptyIdentifiersFindNothing)
-{
-    for (const char* identifier : { "", "Nothing_zol", "Default.zol", static_cast<const char*> (nullptr) })
-    {
-        int size = 42;
-        EXPECT_EQ (FactoryPresets::getNamedResource (identifier, size), nullptr);
-        EXPECT_EQ (size, 0);
     }
 }
 

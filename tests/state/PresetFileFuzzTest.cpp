@@ -4,7 +4,8 @@
 
 #include "state/PresetManager.h"
 
-#include "engine/LUMOAudioProcessor.h"
+#include "plugin/LUMOAudioProcessor.h"
+#include "resources/EmbeddedResources.h"
 #include "state/FactoryPresets.h"
 #include "tests/support/Damage.h"
 #include "tests/support/ScopedHome.h"
@@ -36,8 +37,8 @@ protected:
         for (const auto& entry : FactoryPresets::makeShippedPresetList())
         {
             int size = 0;
-            const auto* data = FactoryPresets::getNamedResource (
-                FactoryPresets::resourceNameForFile (entry.resourceFileName).toRawUTF8(), size);
+            const auto* data = EmbeddedResources::getNamedResource (
+                EmbeddedResources::resourceNameForFile (entry.resourceFileName).toRawUTF8(), size);
             ASSERT_NE (data, nullptr);
             realPresets.emplace_back (data, (size_t) size);
         }

@@ -2,7 +2,8 @@
 // every preset stays whole or as it was, and a failed save says so.
 #include "state/PresetManager.h"
 
-#include "engine/LUMOAudioProcessor.h"
+#include "plugin/LUMOAudioProcessor.h"
+#include "resources/EmbeddedResources.h"
 #include "state/FactoryPresets.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/ScopedHome.h"
@@ -40,8 +41,8 @@ int countWholeFactoryPresets (const juce::File& factory)
             continue;
 
         int size = 0;
-        const auto* data = FactoryPresets::getNamedResource (
-            FactoryPresets::resourceNameForFile (entry.resourceFileName).toRawUTF8(), size);
+        const auto* data = EmbeddedResources::getNamedResource (
+            EmbeddedResources::resourceNameForFile (entry.resourceFileName).toRawUTF8(), size);
         juce::MemoryBlock contents;
         EXPECT_TRUE (file.loadFileAsData (contents) && contents == juce::MemoryBlock (data, (size_t) size))
             << entry.resourceFileName << " holds " << file.getSize() << " bytes";

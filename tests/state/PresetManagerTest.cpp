@@ -1,6 +1,6 @@
 #include "state/PresetManager.h"
 
-#include "engine/LUMOAudioProcessor.h"
+#include "plugin/LUMOAudioProcessor.h"
 #include "state/FactoryPresets.h"
 #include "state/PresetNames.h"
 #include "tests/support/ScopedHome.h"

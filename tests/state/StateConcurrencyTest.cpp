@@ -1,5 +1,5 @@
-#include "engine/LUMOAudioProcessor.h"
 #include "engine/ParameterIds.h"
+#include "plugin/LUMOAudioProcessor.h"
 #include "tests/state/StateHelpers.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/LUMOAudioProcessor.h"
+#include "plugin/LUMOAudioProcessor.h"
 #include "state/AbSlots.h"
 #include "state/SlotBlob.h"
 

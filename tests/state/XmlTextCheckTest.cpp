@@ -1,6 +1,6 @@
 #include "state/XmlTextCheck.h"
 
-#include "engine/LUMOAudioProcessor.h"
+#include "plugin/LUMOAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ui/EmbeddedImages.h"
 
-#include "state/FactoryPresets.h"
+#include "resources/EmbeddedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ TEST (EmbeddedImages, EveryImageDecodesAtItsSize)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.identifier);
-        EXPECT_EQ (FactoryPresets::resourceNameForFile (c.fileName), c.identifier);
+        EXPECT_EQ (EmbeddedResources::resourceNameForFile (c.fileName), c.identifier);
 
         const auto image = loadEmbeddedImage (c.identifier);
         ASSERT_TRUE (image.isValid());

@@ -1,6 +1,6 @@
 #include "ui/EmbeddedTypeface.h"
 
-#include "state/FactoryPresets.h"
+#include "resources/EmbeddedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +111,7 @@ TEST (EmbeddedTypeface, DrawsAndMeasuresEveryEmbeddedFontAsJuceOwnTypefaceDoes)
     {
         SCOPED_TRACE (identifier);
         int size = 0;
-        const auto* data = FactoryPresets::getNamedResource (identifier, size);
+        const auto* data = EmbeddedResources::getNamedResource (identifier, size);
         ASSERT_NE (data, nullptr);
         expectSameAsJuceOwn (data, (size_t) size);
     }
@@ -144,7 +144,7 @@ TEST (EmbeddedTypeface, DataItCannotDrawWithGivesNoTypeface)
     EXPECT_EQ (EmbeddedTypeface::create (notAFont, 0), nullptr);
 
     int size = 0;
-    const auto* jost = FactoryPresets::getNamedResource ("JostBlack_ttf", size);
+    const auto* jost = EmbeddedResources::getNamedResource ("JostBlack_ttf", size);
     ASSERT_NE (jost, nullptr);
     const auto flat = withoutVerticalMetrics (jost, (size_t) size);
     EXPECT_EQ (EmbeddedTypeface::create (flat.getData(), flat.getSize()), nullptr)

@@ -1,6 +1,6 @@
 #include "ui/Typefaces.h"
 
-#include "state/FactoryPresets.h"
+#include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/ZolGlobalLNF.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ TEST (Typefaces, EveryEmbeddedFontDecodesIntoItsTypeface)
     {
         SCOPED_TRACE (c.identifier);
         int size = 0;
-        EXPECT_NE (FactoryPresets::getNamedResource (c.identifier, size), nullptr);
+        EXPECT_NE (EmbeddedResources::getNamedResource (c.identifier, size), nullptr);
         EXPECT_EQ (size, c.bytes);
 
         const auto face = c.getter();

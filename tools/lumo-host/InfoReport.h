@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/host/HostKit.h"
+#include "tools/hostkit/HostKit.h"
 
 #include <ostream>
 

@@ -1,6 +1,6 @@
 // lumo-host: runs the built LUMO.vst3 without a DAW, through the same VST3 hosting the host tests use.
 
-#include "tests/host/HostKit.h"
+#include "tools/hostkit/HostKit.h"
 #include "tools/lumo-host/CommandLine.h"
 #include "tools/lumo-host/InfoReport.h"
 #include "tools/lumo-host/ParameterTerms.h"

@@ -1,9 +1,10 @@
 #include "tools/lumo-host/SafeOutputFile.h"
 
+#include "state/RealPath.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -140,11 +141,8 @@ bool SafeOutputFile::open (juce::String& error)
     if (target.isSymbolicLink())
     {
         // Replace what the link points at, and keep the link.
-        if (auto* real = ::realpath (target.getFullPathName().toRawUTF8(), nullptr))
-        {
-            target = juce::File (juce::CharPointer_UTF8 (real));
-            std::free (real);
-        }
+        if (const auto real = realPathOf (target); real != juce::File())
+            target = real;
     }
 
     const auto parent = target.getParentDirectory();

@@ -1,7 +1,7 @@
 #include "tools/lumo-host/StateFile.h"
 
 #include "engine/ParameterIds.h"
-#include "tests/host/HostKit.h"
+#include "tools/hostkit/HostKit.h"
 
 #include <cmath>
 #include <cstdlib>

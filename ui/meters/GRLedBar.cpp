@@ -25,11 +25,6 @@ float followReduction (float displayed, float reading)
 }
 } // namespace
 
-GRLedBar::GRLedBar (LUMOAudioProcessor& processor)
-    : LedLadder (std::make_unique<ProcessorMeterReadings> (processor), grThresholds, Stacking::topDown, grColours())
-{
-}
-
 GRLedBar::GRLedBar (const MeterReadingSource& readings)
     : LedLadder (readings, grThresholds, Stacking::topDown, grColours())
 {

@@ -2,15 +2,12 @@
 
 #include "ui/meters/LedLadder.h"
 
-class LUMOAudioProcessor;
-
 /** The gain-reduction meter: two columns of 15 LEDs lit top-down from -0.5 dB to -24 dB of reduction. More
     reduction shows at once; it recovers 0.6 dB per tick; readings that stop moving read as no reduction.
     Message thread. */
 class GRLedBar : public LedLadder
 {
 public:
-    explicit GRLedBar (LUMOAudioProcessor& processor);
     explicit GRLedBar (const MeterReadingSource& readings); // the source must outlive the meter
 
     void timerCallback() override;

@@ -26,16 +26,6 @@ juce::uint8 litAlpha (float brightness)
 }
 } // namespace
 
-LedLadder::LedLadder (std::unique_ptr<MeterReadingSource> ownSource,
-                      const LedValues& ledThresholds,
-                      Stacking ledStacking,
-                      const std::array<juce::Colour, numLeds>& colours)
-    : ownedSource (std::move (ownSource)), source (*ownedSource), thresholds (ledThresholds), stacking (ledStacking),
-      litColours (colours), lastCounter (source.getMeterUpdateCount())
-{
-    startTimer (timerIntervalMs);
-}
-
 LedLadder::LedLadder (const MeterReadingSource& externalSource,
                       const LedValues& ledThresholds,
                       Stacking ledStacking,

@@ -6,7 +6,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-#include <memory>
 
 /** What the two LED meters share: two columns (left, right) of 15 round LEDs, their brightness with a soft partial
     LED at the edge of the lit range, each LED smoothed, the stale-readings rule and the painting. Every 16 ms the
@@ -45,10 +44,6 @@ protected:
         topDown   // LED 0 at the top
     };
 
-    LedLadder (std::unique_ptr<MeterReadingSource> ownSource,
-               const LedValues& ledThresholds,
-               Stacking stacking,
-               const std::array<juce::Colour, numLeds>& litColours);
     LedLadder (const MeterReadingSource& externalSource,
                const LedValues& ledThresholds,
                Stacking stacking,
@@ -63,7 +58,6 @@ protected:
     /** Whether the right column has a channel of its own. */
     bool isStereo() const { return source.getTotalNumOutputChannels() >= 2; }
 
-    std::unique_ptr<MeterReadingSource> ownedSource; // the processor's adapter; empty when the source is external
     const MeterReadingSource& source;
     const LedValues thresholds;
 

@@ -1,7 +1,5 @@
 #pragma once
 
-class LUMOAudioProcessor;
-
 /** Where the meters read the engine's published readings: the processor in the plug-in, a stand-in in tests.
     Called on the message thread while the audio thread writes; no call may lock or block. */
 class MeterReadingSource
@@ -16,19 +14,4 @@ public:
     /** Gain reduction of a channel in dB, 0 or below. */
     virtual float getGainReductionDb (int channel) const = 0;
     virtual int getTotalNumOutputChannels() const = 0;
-};
-
-/** The readings the processor publishes, read through its accessors. */
-class ProcessorMeterReadings final : public MeterReadingSource
-{
-public:
-    explicit ProcessorMeterReadings (LUMOAudioProcessor& processorToRead) : processor (processorToRead) {}
-
-    int getMeterUpdateCount() const override;
-    float getOutputLevelDb (int channel) const override;
-    float getGainReductionDb (int channel) const override;
-    int getTotalNumOutputChannels() const override;
-
-private:
-    LUMOAudioProcessor& processor;
 };

@@ -22,11 +22,6 @@ float followLevel (float displayed, float reading)
 }
 } // namespace
 
-VULedBar::VULedBar (LUMOAudioProcessor& processor)
-    : LedLadder (std::make_unique<ProcessorMeterReadings> (processor), vuThresholds, Stacking::bottomUp, vuColours())
-{
-}
-
 VULedBar::VULedBar (const MeterReadingSource& readings)
     : LedLadder (readings, vuThresholds, Stacking::bottomUp, vuColours())
 {

@@ -2,14 +2,11 @@
 
 #include "ui/meters/LedLadder.h"
 
-class LUMOAudioProcessor;
-
 /** The output level meter: two columns of 15 LEDs lit bottom-up from -65 dB to -0.5 dB. It rises at once and falls
     1.3125 dB per tick; readings that stop moving read as silence. Message thread. */
 class VULedBar : public LedLadder
 {
 public:
-    explicit VULedBar (LUMOAudioProcessor& processor);
     explicit VULedBar (const MeterReadingSource& readings); // the source must outlive the meter
 
     void timerCallback() override;

@@ -1,4 +1,4 @@
-#include "HostKit.h"
+#include "tools/hostkit/HostKit.h"
 
 #include "engine/ParameterTable.h"
 

@@ -1,10 +1,11 @@
-// The meters against a real processor: a block of audio moves the readings they show, and stopping the audio lets
-// them fall back once the block counter stands still.
-#include "ui/meters/GRLedBar.h"
-#include "ui/meters/VULedBar.h"
+// The meters against a real processor, reading it as the window does: a block of audio moves the readings they
+// show, and stopping the audio lets them fall back once the block counter stands still.
+#include "editor/ProcessorMeterReadings.h"
 
 #include "tests/support/PreparedProcessor.h"
 #include "tests/support/Signals.h"
+#include "ui/meters/GRLedBar.h"
+#include "ui/meters/VULedBar.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,9 @@ struct MetersOnProcessor : lumo::test::PreparedProcessor
 
     static int fullyLit (const LedLadder::LedValues& leds) { return (int) std::count (leds.begin(), leds.end(), 1.0f); }
 
-    VULedBar level { processor };
-    GRLedBar reduction { processor };
+    ProcessorMeterReadings readings { processor };
+    VULedBar level { readings };
+    GRLedBar reduction { readings };
 };
 } // namespace
 

@@ -1,6 +1,6 @@
-#include "ui/meters/MeterReadingSource.h"
+#include "editor/ProcessorMeterReadings.h"
 
-#include "engine/LUMOAudioProcessor.h"
+#include "plugin/LUMOAudioProcessor.h"
 
 int ProcessorMeterReadings::getMeterUpdateCount() const { return processor.getMeterUpdateCount(); }
 

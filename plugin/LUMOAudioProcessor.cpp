@@ -1,9 +1,9 @@
-#include "engine/LUMOAudioProcessor.h"
+#include "plugin/LUMOAudioProcessor.h"
 
 #include "engine/ParameterIds.h"
 #include "editor/LUMOAudioProcessorEditor.h" // createEditor makes the plug-in's own window
 #include "engine/ParameterLayout.h"
-#include "state/PresetManager.h" // the processor owns the preset store: the one engine file that names state/
+#include "state/PresetManager.h" // the processor owns the preset store
 
 namespace
 {
