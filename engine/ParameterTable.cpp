@@ -32,7 +32,7 @@ constexpr bool defaultsLieInTheirRanges() noexcept
 constexpr bool everyTrackedIdIsInTheTable() noexcept
 {
     for (const auto* id : ParamIds::tracked)
-        if (findParameter (id) == nullptr)
+        if (parameterIndex (id) == parameterTable.size()) // by index: a sanitized build can't compare pointers here
             return false;
     return true;
 }

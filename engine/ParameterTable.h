@@ -204,8 +204,8 @@ constexpr const ParameterSpec* findParameter (std::string_view id) noexcept
 /** The default of an id, or 0 for an id that is not one of ours. */
 constexpr float defaultValueOf (std::string_view id) noexcept
 {
-    const auto* row = findParameter (id);
-    return row != nullptr ? row->defaultValue : 0.0f;
+    const auto index = parameterIndex (id);
+    return index < parameterTable.size() ? parameterTable[index].defaultValue : 0.0f;
 }
 
 /** A default the compiler works out, for initialisers on the audio thread's path:
