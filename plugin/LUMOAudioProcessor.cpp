@@ -17,6 +17,10 @@ LUMOAudioProcessor::LUMOAudioProcessor()
       apvts (*this, nullptr, "PARAMETERS_LUMO", createParameterLayout()),
       bypassParameter (apvts.getParameter (ParamIds::bypassOn))
 {
+    // JUCE's tree starts its flush timer before it has filled in its parameters, and a host may build us off the
+    // message thread, on which that timer runs. One flush here, under the tree's lock, hands the finished tree to the
+    // timer and leaves it nothing to write while the rest of construction works on the tree.
+    (void) apvts.copyState();
     apvts.state.setProperty ("filterOffSentinelsVersion", 1, nullptr);
     presetManager = std::make_unique<PresetManager> (apvts, "LUMO"); // folders and factory presets, synchronously
     slots.setPresetResolver ([this] (const juce::String& reference) {
