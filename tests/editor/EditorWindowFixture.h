@@ -3,6 +3,7 @@
 #include "tests/editor/EditorTestAccess.h"
 #include "tests/support/Signals.h"
 #include "tests/support/Snapshots.h"
+#include "tests/support/WindowEvents.h"
 #include "tests/support/WindowDriver.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,15 @@ protected:
         editor->setVisible (true);
         editor->toFront (true);
         ASSERT_TRUE (waitUntil ([this] { return editor->isShowing(); }));
+
+        // The screen can give the focus only to a window it has mapped, and JUCE hands the keyboard to the window
+        // when it handles the focus event: both happen here, before a test puts the keyboard anywhere in it.
+        ASSERT_TRUE (waitUntil ([this] {
+            if (! editor->getPeer()->isFocused())
+                editor->toFront (true);
+            return editor->getPeer()->isFocused();
+        }));
+        ASSERT_TRUE (handlePendingWindowEvents());
         settle();
     }
 
