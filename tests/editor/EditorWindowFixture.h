@@ -90,7 +90,7 @@ protected:
                 editor->toFront (true);
             return editor->getPeer()->isFocused();
         }));
-        ASSERT_TRUE (handlePendingWindowEvents());
+        ASSERT_TRUE (handlePendingWindowEvents (*editor));
         settle();
     }
 
