@@ -2,6 +2,7 @@
 
 #include "state/BoundedFileRead.h"
 #include "state/RealPath.h"
+#include "state/ReplacementFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +17,7 @@ namespace
 constexpr const char* temporaryEnding = ".lumo-tmp"; // never a preset's extension, so never listed as one
 constexpr int randomHexDigits = 8;
 constexpr int writeChunkBytes = 1 << 16;
+constexpr mode_t newFileMode = 0644; // a file that replaces none: readable by all, as JUCE writes its own files
 
 static_assert (1 + 1 + randomHexDigits + 9 == temporaryNameOverheadBytes, "\".\" + name + \".\" + hex + ending");
 
@@ -38,7 +40,8 @@ juce::String temporaryNameFor (const juce::File& target)
     return "." + stem + "." + random + temporaryEnding;
 }
 
-/** An open temporary file, locked so that removeStaleTemporaries leaves it alone, and removed unless committed. */
+/** An open temporary file, locked so that removeStaleTemporaries leaves it alone, and removed unless committed. It
+    carries the mode and group of the file it is to replace from the start. */
 class LockedTemporary
 {
 public:
@@ -47,7 +50,7 @@ public:
         for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt)
         {
             file = target.getSiblingFile (temporaryNameFor (target));
-            descriptor = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            descriptor = createReplacementFile (file, target, newFileMode);
             if (descriptor < 0 && errno != EEXIST)
                 break;
         }

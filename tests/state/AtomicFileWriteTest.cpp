@@ -1,6 +1,7 @@
 #include "state/AtomicFileWrite.h"
 
 #include "tests/support/FileFaults.h"
+#include "tests/support/FileModes.h"
 
 #include <gtest/gtest.h>
 
@@ -174,4 +175,109 @@ TEST_F (AtomicFileWriteTest, AFolderTheUserCannotWriteIsReportedBeforeAnythingIs
     EXPECT_EQ (status, AtomicWriteStatus::noWriteAccess);
     EXPECT_EQ (locked.getChildFile ("Smooth.zol").loadFileAsString(), "old");
     ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0755), 0);
+}
+
+namespace
+{
+constexpr int noFile = -1;
+
+struct ModeCase
+{
+    const char* what;
+    int existingMode; // noFile: the write creates the file
+    bool inAnotherGroup;
+    bool throughLink; // the target is a link to the file in another folder
+    mode_t umask;
+    int expectedMode;
+};
+
+void PrintTo (const ModeCase& c, std::ostream* os) { *os << c.what; }
+
+class ReplacedFileMode : public AtomicFileWriteTest, public ::testing::WithParamInterface<ModeCase>
+{};
+} // namespace
+
+// The temporary file is renamed over the old one: unless it carries the old file's mode and group, a private preset
+// becomes readable by everyone.
+TEST_P (ReplacedFileMode, IsTheReplacedFilesOrTheUsualForANewFile)
+{
+    const auto& c = GetParam();
+    const auto real = c.throughLink ? folder.getChildFile ("Elsewhere/Real.zol") : target;
+    ASSERT_TRUE (real.getParentDirectory().createDirectory().wasOk());
+    if (c.throughLink)
+    {
+        ASSERT_EQ (::symlink (real.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()), 0);
+    }
+
+    if (c.existingMode != noFile)
+    {
+        ASSERT_TRUE (real.replaceWithText ("old"));
+        ASSERT_EQ (::chmod (real.getFullPathName().toRawUTF8(), (mode_t) c.existingMode), 0);
+        const auto group = c.inAnotherGroup ? lumo::test::anotherGroupOfOurs() : std::nullopt;
+        if (group)
+            (void) ::chown (real.getFullPathName().toRawUTF8(), (uid_t) -1, *group); // kept whichever group it has
+    }
+    const auto groupBefore = lumo::test::groupOf (real);
+
+    {
+        lumo::test::ScopedUmask mask (c.umask);
+        EXPECT_EQ (replace (target, "new"), AtomicWriteStatus::ok);
+    }
+
+    EXPECT_EQ (real.loadFileAsString(), "new");
+    EXPECT_EQ (target.isSymbolicLink(), c.throughLink);
+    EXPECT_EQ (lumo::test::permissionsOf (real), lumo::test::octal (c.expectedMode));
+    if (c.existingMode != noFile)
+    {
+        EXPECT_EQ (lumo::test::groupOf (real), groupBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (AtomicFileWrite,
+                          ReplacedFileMode,
+                          ::testing::Values (ModeCase { "private_file", 0600, false, false, 022, 0600 },
+                                             ModeCase { "shared_with_its_group", 0640, true, false, 022, 0640 },
+                                             ModeCase {
+                                                 "open_to_all_under_a_tight_umask", 0666, false, false, 077, 0666 },
+                                             ModeCase { "private_through_a_link", 0600, false, true, 022, 0600 },
+                                             ModeCase { "new_under_umask_022", noFile, false, false, 022, 0644 },
+                                             ModeCase { "new_under_umask_027", noFile, false, false, 027, 0640 },
+                                             ModeCase { "new_under_umask_077", noFile, false, false, 077, 0600 }),
+                          [] (const auto& tested) { return std::string (tested.param.what); });
+
+// Another user who may write the folder replaces a file of ours: they become its owner, so it keeps no set-id bit,
+// and where its group is none of theirs, that group's rights go to no one beyond everyone else.
+TEST_F (AtomicFileWriteTest, AReplacementByAnotherUserIsNeverOpenToMore)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to leave a file of another owner and group in a shared folder";
+
+    struct Case
+    {
+        int mode;
+        gid_t group;
+        int expectedMode;
+    };
+    const auto shared = folder.getChildFile ("Shared");
+    ASSERT_TRUE (shared.createDirectory().wasOk());
+    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0755), 0);
+    ASSERT_EQ (::chmod (shared.getFullPathName().toRawUTF8(), 0777), 0);
+
+    for (const auto& c : { Case { 0640, 4242, 0600 }, Case { 0664, 4242, 0644 }, Case { 06755, 0, 0755 } })
+    {
+        SCOPED_TRACE (juce::String::formatted ("%04o", c.mode));
+        const auto file = shared.getChildFile ("Smooth.zol");
+        ASSERT_TRUE (file.replaceWithText ("old"));
+        ASSERT_EQ (::chown (file.getFullPathName().toRawUTF8(), 0, c.group), 0);
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), (mode_t) c.mode), 0);
+
+        auto status = AtomicWriteStatus::ok;
+        if (! lumo::test::runAsUnprivilegedUser ([&] { status = replace (file, "new"); }))
+            GTEST_SKIP() << "cannot run as an unprivileged user here";
+
+        EXPECT_EQ (status, AtomicWriteStatus::ok);
+        EXPECT_EQ (file.loadFileAsString(), "new");
+        EXPECT_EQ (lumo::test::permissionsOf (file), lumo::test::octal (c.expectedMode));
+        EXPECT_NE (lumo::test::groupOf (file), c.group);
+    }
 }

@@ -3,6 +3,7 @@
 #include "plugin/LUMOAudioProcessor.h"
 #include "state/FactoryPresets.h"
 #include "state/PresetNames.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/ScopedHome.h"
 #include "tests/support/Watchdog.h"
 
@@ -438,6 +439,29 @@ TEST_F (PresetStore, APresetWithAByteOrderMarkOrThroughALinkStillLoads)
     EXPECT_NEAR (value ("threshold"), -24.0f, 1.0e-4f);
     EXPECT_TRUE (presets.loadPresetFile (linked));
     EXPECT_NEAR (value ("threshold"), -12.0f, 1.0e-4f);
+}
+
+// Saving over a preset renames a new file over it: a preset the user kept private stays private, also when the
+// preset is a link and the file it points at is the one replaced.
+TEST_F (PresetStore, SavingOverAPrivatePresetKeepsItPrivate)
+{
+    const auto elsewhere = userPreset ("Elsewhere/Real.zol", presetText ("PARAMETERS_LUMO", {}));
+    ASSERT_TRUE (elsewhere.createSymbolicLink (user.getChildFile ("Linked.zol"), true));
+    const auto direct = userPreset ("Private.zol", presetText ("PARAMETERS_LUMO", {}));
+
+    for (const auto& [name, replaced] : { std::pair { "Private", direct }, std::pair { "Linked", elsewhere } })
+    {
+        SCOPED_TRACE (name);
+        ASSERT_EQ (::chmod (replaced.getFullPathName().toRawUTF8(), 0600), 0);
+        set ("threshold", -21.0f);
+        juce::String displayName;
+
+        ASSERT_TRUE (presets.savePreset (name, displayName).wasOk());
+
+        EXPECT_EQ (lumo::test::permissionsOf (replaced), "0600");
+        EXPECT_TRUE (replaced.loadFileAsString().contains ("-21")) << replaced.loadFileAsString();
+    }
+    EXPECT_TRUE (user.getChildFile ("Linked.zol").isSymbolicLink());
 }
 
 /** Counts what a host and the tree's listeners hear of one parameter. */
