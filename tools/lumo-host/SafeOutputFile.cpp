@@ -1,6 +1,7 @@
 #include "tools/lumo-host/SafeOutputFile.h"
 
 #include "state/RealPath.h"
+#include "state/ReplacementFile.h"
 
 #include <cerrno>
 #include <climits>
@@ -164,13 +165,14 @@ bool SafeOutputFile::open (juce::String& error)
     if (error.isNotEmpty())
         return false;
 
-    // A name no one else uses, created exclusively; the mode is what any new file would get here.
+    // A name no one else uses, created exclusively, with the mode and group of the file it replaces; a new output
+    // gets what any new file would get here.
     for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt)
     {
         temporary =
             parent.getChildFile ("." + target.getFileName() + ".lumo-host-"
                                  + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".tmp");
-        descriptor = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        descriptor = createReplacementFile (temporary, target, 0666);
 
         if (descriptor < 0 && errno != EEXIST)
             break;

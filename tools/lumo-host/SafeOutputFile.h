@@ -9,7 +9,8 @@ namespace lumo::host
 
 /** An output written under a temporary name beside its target and renamed over the target only by commit(), after
     everything reached the disk: until then, on any failure, and when the process is interrupted, the target keeps
-    whatever it held and the temporary file is removed. A target that is a symbolic link is written through it. */
+    whatever it held and the temporary file is removed. A target that is a symbolic link is written through it. A
+    file replaced keeps its permission bits and group; a new one gets the mode any new file gets. */
 class SafeOutputFile
 {
 public:

@@ -2,6 +2,7 @@
 // complete, an output never takes the place of an input, and an output that cannot be written says why.
 
 #include "LumoHostToolTest.h"
+#include "tests/support/FileModes.h"
 
 #include <csignal>
 #include <sys/stat.h>
@@ -166,6 +167,76 @@ TEST_F (LumoHostToolTest, WritesThroughALinkAndKeepsTheLink)
     double sampleRate = 0.0;
     EXPECT_EQ (readWav (file ("real.wav"), sampleRate).getNumSamples(), 24000);
 }
+
+constexpr int noFile = -1;
+
+struct OutputMode
+{
+    const char* what;
+    const char* option;
+    int existingMode; // noFile: the output is a new file
+    bool inAnotherGroup;
+    bool throughLink; // the output named is a link to the file in another folder
+    mode_t umask;
+    int expectedMode;
+};
+
+void PrintTo (const OutputMode& c, std::ostream* os) { *os << c.what; }
+
+class OutputModeTest : public LumoHostToolTest, public ::testing::WithParamInterface<OutputMode>
+{};
+
+// The output is renamed over the file it replaces: unless it carries that file's mode and group, a private file
+// becomes readable by everyone.
+TEST_P (OutputModeTest, IsTheReplacedFilesOrTheUsualForANewFile)
+{
+    const auto& c = GetParam();
+    const juce::String name (juce::String (c.option) == "--out" ? "take.wav" : "my.state");
+    const auto real = c.throughLink ? file ("real/" + name) : file (name);
+    ASSERT_TRUE (real.getParentDirectory().createDirectory().wasOk());
+    if (c.throughLink)
+    {
+        ASSERT_TRUE (real.createSymbolicLink (file (name), true));
+    }
+
+    if (c.existingMode != noFile)
+    {
+        ASSERT_TRUE (real.replaceWithText ("an earlier output"));
+        ASSERT_EQ (::chmod (real.getFullPathName().toRawUTF8(), (mode_t) c.existingMode), 0);
+        const auto group = c.inAnotherGroup ? anotherGroupOfOurs() : std::nullopt;
+        if (group)
+            (void) ::chown (real.getFullPathName().toRawUTF8(), (uid_t) -1, *group); // kept whichever group it has
+    }
+    const auto groupBefore = groupOf (real);
+
+    ToolResult result;
+    {
+        ScopedUmask mask (c.umask); // lumo-host inherits it
+        result = run (juce::String (c.option) == "--out" ? juce::StringArray { "--out", name, "--seconds", "0.1" }
+                                                         : juce::StringArray { c.option, name });
+    }
+
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+    EXPECT_NE (real.loadFileAsString(), "an earlier output");
+    EXPECT_EQ (file (name).isSymbolicLink(), c.throughLink);
+    EXPECT_EQ (permissionsOf (real), octal (c.expectedMode));
+    if (c.existingMode != noFile)
+    {
+        EXPECT_EQ (groupOf (real), groupBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    LumoHost,
+    OutputModeTest,
+    ::testing::Values (OutputMode { "out_private", "--out", 0600, false, false, 022, 0600 },
+                       OutputMode { "state_private", "--save-state", 0600, false, false, 022, 0600 },
+                       OutputMode { "out_shared_with_its_group", "--out", 0640, true, false, 022, 0640 },
+                       OutputMode { "out_private_through_a_link", "--out", 0600, false, true, 022, 0600 },
+                       OutputMode { "out_new_under_umask_022", "--out", noFile, false, false, 022, 0644 },
+                       OutputMode { "out_new_under_umask_027", "--out", noFile, false, false, 027, 0640 },
+                       OutputMode { "state_new_under_umask_077", "--save-state", noFile, false, false, 077, 0600 }),
+    [] (const auto& tested) { return std::string (tested.param.what); });
 
 // Stopping a long render (Ctrl-C) must not cost the previous output, nor leave a half-written file behind.
 TEST_F (LumoHostToolTest, AnInterruptedRenderLeavesThePreviousOutput)
