@@ -8,9 +8,9 @@ namespace
 {
 constexpr mode_t setIdBits = S_ISUID | S_ISGID;
 
-/** Gives the freshly created file at descriptor the group and permission bits of replaced. Nothing here can widen
-    who reads it: it was created for its owner alone, and each step only narrows or keeps replaced's own mode. A step
-    that fails leaves the file narrower than replaced, never wider. */
+/** Gives the freshly created file at descriptor the group and permission bits of replaced. It was created for its
+    owner alone, and no step opens it to anyone replaced was not open to: a step that fails leaves it narrower than
+    replaced, never wider. */
 void takeOverModeAndGroup (int descriptor, const struct stat& replaced)
 {
     struct stat created = {};
