@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <chrono>
+
 namespace
 {
 juce::StringArray referencesOf (const std::vector<PresetListItem>& items)
@@ -23,6 +25,21 @@ juce::StringArray labelsOf (const std::vector<PresetListItem>& items)
         labels.add (item.label);
     return labels;
 }
+
+/** The list of the root, and how long the scan took. */
+std::vector<PresetListItem> timedListOf (const juce::File& root, double& seconds)
+{
+    const auto start = std::chrono::steady_clock::now();
+    auto list = PresetListing::listPresets (root);
+    seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    return list;
+}
+
+/** Far above what a list of any real folder takes: what it catches is a scan that walks off into the file system. */
+constexpr double generousScanSeconds = 5.0;
+
+/** A name as our writes give their temporary files: what the scan removes when the write that made it is gone. */
+constexpr const char* staleTemporaryName = ".x.zol.0123abcd.lumo-tmp";
 
 std::vector<PresetListItem> itemsFor (std::initializer_list<const char*> references)
 {
@@ -116,6 +133,73 @@ TEST_F (PresetRoot, LinkedFoldersAreListedAndEveryRealFolderOnlyOnce)
 
     EXPECT_EQ (referencesOf (PresetListing::listPresets (root)),
                juce::StringArray ({ "Aaa/Own", "Factory/Default", "User/Alias", "User/Drums/Snare", "User/Kick" }));
+}
+
+TEST_F (PresetRoot, LinksOutOfTheRootAreListedInTimeAndNothingIsRemovedThere)
+{
+    const auto outside = juce::File::createTempFile ("lumo-outside");
+    struct RemoveOutside
+    {
+        juce::File folder;
+        ~RemoveOutside() { (void) folder.deleteRecursively(); }
+    } removeOutside { outside };
+    const auto outsideTemporary = outside.getChildFile ("Kept").getChildFile (staleTemporaryName);
+    ASSERT_TRUE (outsideTemporary.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (outsideTemporary.replaceWithText ("half a preset"));
+    ASSERT_TRUE (outside.getChildFile ("Kept/Far.zol").replaceWithText ("<PARAMETERS_LUMO/>"));
+
+    struct Case
+    {
+        const char* name;
+        const char* linkTarget; // where User/Linked leads, beside User/Out that leads to the folder outside
+    };
+    const Case cases[] = {
+        { "nothing more", nullptr },
+        { "the process's own folder in /proc", "/proc/self" },
+        { "the root of the file system", "/" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (root.deleteRecursively());
+        add ("User/Mine.zol");
+        add (juce::String ("User/") + staleTemporaryName); // inside the root: removed
+        link ("User/Out", outside);
+        if (c.linkTarget != nullptr)
+            link ("User/Linked", juce::File (c.linkTarget));
+
+        double seconds = 0.0;
+        const auto references = referencesOf (timedListOf (root, seconds));
+
+        EXPECT_LT (seconds, generousScanSeconds);
+        EXPECT_TRUE (outsideTemporary.existsAsFile()) << "removed through the link";
+        EXPECT_FALSE (root.getChildFile ("User").getChildFile (staleTemporaryName).exists());
+        EXPECT_TRUE (references.contains ("User/Mine"));
+        EXPECT_TRUE (references.contains ("User/Out/Kept/Far")); // the folder outside is still listed
+        if (c.linkTarget != nullptr && juce::String (c.linkTarget).startsWith ("/proc"))
+            for (const auto& reference : references)
+                EXPECT_FALSE (reference.startsWith ("User/Linked/")) << reference;
+    }
+}
+
+TEST_F (PresetRoot, AThousandNestedFoldersListInTimeDownToTheDepthBound)
+{
+    constexpr int levels = 1000;
+    auto folder = root.getChildFile ("User");
+    for (int level = 0; level < levels; ++level)
+    {
+        ASSERT_TRUE (folder.getChildFile ("P.zol").replaceWithText ("<PARAMETERS_LUMO/>")) << level;
+        folder = folder.getChildFile ("d");
+        ASSERT_TRUE (folder.createDirectory().wasOk()) << level;
+    }
+
+    double seconds = 0.0;
+    const auto references = referencesOf (timedListOf (root, seconds));
+
+    EXPECT_LT (seconds, generousScanSeconds);
+    EXPECT_TRUE (references.contains ("User/P"));
+    EXPECT_TRUE (references.contains ("User/d/d/d/P"));
+    EXPECT_LT (references.size(), 20) << "the bottom of the nest was listed";
 }
 
 TEST_F (PresetRoot, AWriteKilledBeforeItsRenameIsNeverListedAndTheScanRemovesIt)
