@@ -33,11 +33,10 @@ void presetScanNest (benchmark::State& state)
 {
     ScratchRoot scratch;
     auto folder = scratch.root.getChildFile ("User");
-    for (int level = 0; level < (int) state.range (0); ++level)
+    for (int level = 0; level < (int) state.range (0); ++level, folder = folder.getChildFile ("d"))
     {
-        (void) folder.getChildFile ("P.zol").replaceWithText ("<PARAMETERS_LUMO/>");
-        folder = folder.getChildFile ("d");
         (void) folder.createDirectory();
+        (void) folder.getChildFile ("P.zol").replaceWithText ("<PARAMETERS_LUMO/>");
     }
     listOnce (state, scratch.root);
 }

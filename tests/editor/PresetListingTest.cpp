@@ -177,8 +177,10 @@ TEST_F (PresetRoot, LinksOutOfTheRootAreListedInTimeAndNothingIsRemovedThere)
         EXPECT_TRUE (references.contains ("User/Mine"));
         EXPECT_TRUE (references.contains ("User/Out/Kept/Far")); // the folder outside is still listed
         if (c.linkTarget != nullptr && juce::String (c.linkTarget).startsWith ("/proc"))
+        {
             for (const auto& reference : references)
                 EXPECT_FALSE (reference.startsWith ("User/Linked/")) << reference;
+        }
     }
 }
 
@@ -186,11 +188,10 @@ TEST_F (PresetRoot, AThousandNestedFoldersListInTimeDownToTheDepthBound)
 {
     constexpr int levels = 1000;
     auto folder = root.getChildFile ("User");
-    for (int level = 0; level < levels; ++level)
+    for (int level = 0; level < levels; ++level, folder = folder.getChildFile ("d"))
     {
-        ASSERT_TRUE (folder.getChildFile ("P.zol").replaceWithText ("<PARAMETERS_LUMO/>")) << level;
-        folder = folder.getChildFile ("d");
         ASSERT_TRUE (folder.createDirectory().wasOk()) << level;
+        ASSERT_TRUE (folder.getChildFile ("P.zol").replaceWithText ("<PARAMETERS_LUMO/>")) << level;
     }
 
     double seconds = 0.0;
