@@ -148,24 +148,39 @@ TEST_F (PresetRoot, LinksOutOfTheRootAreListedInTimeAndNothingIsRemovedThere)
     ASSERT_TRUE (outsideTemporary.replaceWithText ("half a preset"));
     ASSERT_TRUE (outside.getChildFile ("Kept/Far.zol").replaceWithText ("<PARAMETERS_LUMO/>"));
 
+    // A preset in a folder of /dev, which the scan must not list even though the link leads there.
+    const auto deviceFolder = juce::File ("/dev/shm").getNonexistentChildFile ("lumo-scan", "");
+    struct RemoveDeviceFolder
+    {
+        juce::File folder;
+        ~RemoveDeviceFolder() { (void) folder.deleteRecursively(); }
+    } removeDeviceFolder { deviceFolder };
+    const auto devicePresetLaidOut = deviceFolder.createDirectory().wasOk()
+                                     && deviceFolder.getChildFile ("Probe.zol").replaceWithText ("<PARAMETERS_LUMO/>");
+
     struct Case
     {
         const char* name;
-        const char* linkTarget; // where User/Linked leads, beside User/Out that leads to the folder outside
+        juce::String linkTarget; // where User/Linked leads, beside User/Out that leads to the folder outside
+        bool listedThere;
     };
     const Case cases[] = {
-        { "nothing more", nullptr },
-        { "the process's own folder in /proc", "/proc/self" },
-        { "the root of the file system", "/" },
+        { "nothing more", {}, false },
+        { "the process's own folder in /proc", "/proc/self", false },
+        { "/sys", "/sys", false },
+        { "a folder with a preset in /dev", deviceFolder.getFullPathName(), false },
+        { "the root of the file system", "/", true },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        if (c.linkTarget.startsWith ("/dev/") && ! devicePresetLaidOut)
+            continue; // no shared memory folder here
         ASSERT_TRUE (root.deleteRecursively());
         add ("User/Mine.zol");
         add (juce::String ("User/") + staleTemporaryName); // inside the root: removed
         link ("User/Out", outside);
-        if (c.linkTarget != nullptr)
+        if (c.linkTarget.isNotEmpty())
             link ("User/Linked", juce::File (c.linkTarget));
 
         double seconds = 0.0;
@@ -176,7 +191,7 @@ TEST_F (PresetRoot, LinksOutOfTheRootAreListedInTimeAndNothingIsRemovedThere)
         EXPECT_FALSE (root.getChildFile ("User").getChildFile (staleTemporaryName).exists());
         EXPECT_TRUE (references.contains ("User/Mine"));
         EXPECT_TRUE (references.contains ("User/Out/Kept/Far")); // the folder outside is still listed
-        if (c.linkTarget != nullptr && juce::String (c.linkTarget).startsWith ("/proc"))
+        if (! c.listedThere)
         {
             for (const auto& reference : references)
                 EXPECT_FALSE (reference.startsWith ("User/Linked/")) << reference;
