@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 
 namespace
 {
@@ -216,6 +217,89 @@ TEST_F (PresetRoot, AThousandNestedFoldersListInTimeDownToTheDepthBound)
     EXPECT_TRUE (references.contains ("User/P"));
     EXPECT_TRUE (references.contains ("User/d/d/d/P"));
     EXPECT_LT (references.size(), 20) << "the bottom of the nest was listed";
+}
+
+TEST_F (PresetRoot, ACutScanListsWhatItMetFirstAndSaysWhy)
+{
+    using namespace PresetScanBounds;
+    const auto nest = [this] (int levels) {
+        juce::String folder ("User");
+        for (int level = 0; level < levels; ++level, folder += "/d")
+            add (folder + "/P.zol");
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> layOut;
+        PresetScanCut cut;
+        int fewestListed, mostListed;
+        const char* metFirst; // a preset the walk meets before the bound cuts it
+    };
+    const Case cases[] = {
+        { "within every bound",
+          [&] { nest (deepestFolderBelowTopFolders + 1); },
+          PresetScanCut::none,
+          deepestFolderBelowTopFolders + 1,
+          deepestFolderBelowTopFolders + 1,
+          "User/P" },
+        { "folders nested deeper than the bound",
+          [&] { nest (deepestFolderBelowTopFolders + 3); },
+          PresetScanCut::tooDeep,
+          deepestFolderBelowTopFolders + 1,
+          deepestFolderBelowTopFolders + 1,
+          "User/P" },
+        { "more presets than a list holds",
+          [this] {
+              for (int i = 0; i <= presetsListed; ++i)
+                  add ("User/P" + juce::String (i) + ".zol");
+          },
+          PresetScanCut::tooManyPresets,
+          presetsListed,
+          presetsListed,
+          "User/P0" },
+        { "more folders than a scan enters",
+          [this] {
+              add ("User/Top.zol");
+              for (int i = 0; i <= foldersEntered; ++i)
+                  add ("User/F" + juce::String (i) + "/K.zol");
+          },
+          PresetScanCut::tooManyFolders,
+          foldersEntered - 3, // the root and User are folders too
+          foldersEntered,
+          "User/Top" },
+        { "more entries than a scan reads",
+          [this] {
+              add ("User/Mine.zol");
+              const auto many = root.getChildFile ("User/Many");
+              ASSERT_TRUE (many.createDirectory().wasOk());
+              for (int i = 0; i <= entriesRead; ++i)
+                  ASSERT_TRUE (many.getChildFile ("n" + juce::String (i)).create().wasOk());
+          },
+          PresetScanCut::tooManyEntries,
+          1,
+          1,
+          "User/Mine" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (root.deleteRecursively());
+        c.layOut();
+
+        const auto start = std::chrono::steady_clock::now();
+        const auto scan = PresetListing::scanPresetList (root);
+        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        const auto references = referencesOf (scan.items);
+
+        EXPECT_LT (seconds, generousScanSeconds);
+        EXPECT_EQ (scan.cut, c.cut);
+        EXPECT_GE (references.size(), c.fewestListed);
+        EXPECT_LE (references.size(), c.mostListed);
+        EXPECT_TRUE (references.contains (c.metFirst));
+        auto unique = references;
+        unique.removeDuplicates (false);
+        EXPECT_EQ (unique.size(), references.size());
+    }
 }
 
 TEST_F (PresetRoot, AWriteKilledBeforeItsRenameIsNeverListedAndTheScanRemovesIt)

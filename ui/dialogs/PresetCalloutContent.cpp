@@ -316,10 +316,12 @@ void PresetCalloutContent::paintRowContent (juce::Graphics& g, const PresetEntry
 
         case PresetEntryType::note:
         {
+            // In line with the preset names above it, in a smaller, dimmer type.
+            const auto indent = juce::jmin (textWidth, getMontserratMediumFont (17.0f).getStringWidthFloat (presetIndent));
             g.setFont (getMontserratMediumFont (15.0f));
             g.setColour (juce::Colours::white.withAlpha (noteAlpha));
-            g.drawText (presetIndent + entry.label,
-                        juce::Rectangle<float> (10.0f, 0.0f, textWidth, max0 (h)),
+            g.drawText (entry.label,
+                        juce::Rectangle<float> (10.0f + indent, 0.0f, textWidth - indent, max0 (h)),
                         rowJustification,
                         true);
             break;
