@@ -14,8 +14,8 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <tuple>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -30,8 +30,7 @@ bool isAtOrBelow (const std::string& path, const std::string& folder)
     if (folder == "/")
         return true;
 
-    return path.compare (0, folder.size(), folder) == 0
-           && (path.size() == folder.size() || path[folder.size()] == '/');
+    return path.compare (0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
 /** The real path as the bytes the file system holds; empty when it cannot be resolved. */
@@ -66,12 +65,12 @@ bool endsWithIgnoringCase (const char* name, const char* ending)
 /** A folder found and not yet entered: the road it was found by, and where it lies. */
 struct FoundFolder
 {
-    int links = 0;           // symbolic links on the road from the folder the walk started in
-    int depth = 0;           // folders on the road below the root
-    size_t order = 0;        // the order found: folders in the order they were entered, names in order in each
-    juce::String reference;  // the road: the path relative to the root, '/' between folders
-    std::string path;        // its real path, or the path of the link to it in its real parent folder
-    bool isLink = false;     // path is to be resolved first
+    int links = 0;          // symbolic links on the road from the folder the walk started in
+    int depth = 0;          // folders on the road below the root
+    size_t order = 0;       // the order found: folders in the order they were entered, names in order in each
+    juce::String reference; // the road: the path relative to the root, '/' between folders
+    std::string path;       // its real path, or the path of the link to it in its real parent folder
+    bool isLink = false;    // path is to be resolved first
 
     /** Fewer links first, then the shorter road, then the first found. */
     struct ComesAfter
@@ -90,7 +89,10 @@ struct OpenFolder
     std::string realPath;
 
     OpenFolder (DIR* d, std::string path) : listing (d), realPath (std::move (path)) {}
-    OpenFolder (OpenFolder&& other) noexcept : listing (std::exchange (other.listing, nullptr)), realPath (std::move (other.realPath)) {}
+    OpenFolder (OpenFolder&& other) noexcept
+        : listing (std::exchange (other.listing, nullptr)), realPath (std::move (other.realPath))
+    {
+    }
     OpenFolder (const OpenFolder&) = delete;
     ~OpenFolder()
     {
@@ -102,11 +104,11 @@ struct OpenFolder
 /** One entry of a folder worth keeping: a preset, or a folder to enter. */
 struct Child
 {
-    std::string name;  // the bytes on disk, for the path
+    std::string name;   // the bytes on disk, for the path
     juce::String shown; // the same as text, for the reference and the order
     bool isLink = false;
 
-    bool operator< (const Child& other) const { return shown < other.shown; }
+    bool operator<(const Child& other) const { return shown < other.shown; }
 };
 
 /** One walk: the real folders already entered, the folders found and still to enter, and the bounds' counts. */
@@ -333,7 +335,8 @@ PresetScanCut walkPresetFolders (const juce::File& folder, const juce::File& roo
     if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
         return PresetScanCut::none;
 
-    const auto reference = folder == root ? juce::String() : folder.getRelativePathFrom (root).replaceCharacter ('\\', '/');
+    const auto reference =
+        folder == root ? juce::String() : folder.getRelativePathFrom (root).replaceCharacter ('\\', '/');
     FolderWalk walk (out, root);
     walk.start (folder, reference);
     walk.run();

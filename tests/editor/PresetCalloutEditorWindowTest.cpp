@@ -98,7 +98,7 @@ TEST_F (EditorPresetCallout, ACutListOpensWithWhatItFoundAndSaysSoInAQuietLastRo
     juce::String deepest ("User");
     for (int level = 0; level < PresetScanBounds::deepestFolderBelowTopFolders; ++level)
         deepest += "/Deeper";
-    writePreset (deepest + "/Kept.zol", { { "threshold", -30.0f } });     // the deepest folder the list enters
+    writePreset (deepest + "/Kept.zol", { { "threshold", -30.0f } });        // the deepest folder the list enters
     writePreset (deepest + "/Deeper/Lost.zol", { { "threshold", -40.0f } }); // one below it
     openEditor();
 

@@ -317,7 +317,8 @@ void PresetCalloutContent::paintRowContent (juce::Graphics& g, const PresetEntry
         case PresetEntryType::note:
         {
             // In line with the preset names above it, in a smaller, dimmer type.
-            const auto indent = juce::jmin (textWidth, getMontserratMediumFont (17.0f).getStringWidthFloat (presetIndent));
+            const auto indent =
+                juce::jmin (textWidth, getMontserratMediumFont (17.0f).getStringWidthFloat (presetIndent));
             g.setFont (getMontserratMediumFont (15.0f));
             g.setColour (juce::Colours::white.withAlpha (noteAlpha));
             g.drawText (entry.label,
