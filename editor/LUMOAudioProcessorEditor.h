@@ -149,7 +149,8 @@ private:
     //==============================================================================
     // Preset list and preset callout
     void rebuildPresetList();
-    static void scanPresetFolder (const juce::File& folder, const juce::File& root, std::vector<juce::String>& out);
+    static PresetScanCut
+    scanPresetFolder (const juce::File& folder, const juce::File& root, std::vector<juce::String>& out);
     static bool isFactoryPresetReference (const juce::String& reference);
     static bool splitPresetReference (const juce::String& reference, juce::String& folder, juce::String& leaf);
     PresetGroups groupPresetsByFolder() const;
@@ -232,6 +233,7 @@ private:
     std::vector<std::unique_ptr<juce::Component>> dialogHosts;
     PresetManager* presetManager = nullptr;
     std::vector<PresetListItem> presetList;
+    PresetScanCut presetListCut = PresetScanCut::none; // what cut the last scan short: the callout says so
     bool presetListBuilt = false;
     std::map<juce::String, bool> folderExpanded;
     bool presetLoading = false;

@@ -9,7 +9,25 @@ constexpr size_t reservedRows = 256; // room for a large collection without regr
 
 namespace PresetCalloutRows
 {
-std::vector<PresetEntry> build (const PresetGroups& groups, const juce::String& currentReference)
+juce::String describeCut (PresetScanCut cut)
+{
+    switch (cut)
+    {
+        case PresetScanCut::none:
+            return {};
+        case PresetScanCut::tooDeep:
+            return "Not all presets listed: folders nest too deep";
+        case PresetScanCut::tooManyEntries:
+            return "Not all presets listed: too many files";
+        case PresetScanCut::tooManyFolders:
+            return "Not all presets listed: too many folders";
+        case PresetScanCut::tooManyPresets:
+            return "Not all presets listed: too many presets";
+    }
+    return {};
+}
+
+std::vector<PresetEntry> build (const PresetGroups& groups, const juce::String& currentReference, PresetScanCut cut)
 {
     std::vector<PresetEntry> rows;
     rows.reserve (reservedRows);
@@ -25,6 +43,9 @@ std::vector<PresetEntry> build (const PresetGroups& groups, const juce::String& 
                               item.reference == currentReference,
                               PresetListing::isFactoryPresetReference (item.reference) });
     }
+
+    if (cut != PresetScanCut::none)
+        rows.push_back ({ PresetEntryType::note, {}, describeCut (cut), false, false });
 
     rows.push_back ({ PresetEntryType::separator, {}, {}, false, false });
     rows.push_back ({ PresetEntryType::saveAction, {}, {}, false, false });

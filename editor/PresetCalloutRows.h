@@ -11,8 +11,12 @@ namespace PresetCalloutRows
 {
 /** Per folder ("Factory" first) a header labelled in capitals and its presets, the live preset marked current; then a
     separator, "Save Preset" and "Delete Current Preset". Presets lying directly in the preset root have no folder and
-    are not shown here; stepping reaches them. */
-std::vector<PresetEntry> build (const PresetGroups& groups, const juce::String& currentReference);
+    are not shown here; stepping reaches them. A scan that was cut short says so in a note after the last preset. */
+std::vector<PresetEntry>
+build (const PresetGroups& groups, const juce::String& currentReference, PresetScanCut cut = PresetScanCut::none);
+
+/** What the list's note says about a cut scan; empty when nothing was cut. */
+juce::String describeCut (PresetScanCut cut);
 
 /** How many rows the callout shows at first: the presets of a folded folder do not count. A folder missing from the
     map counts as expanded. */

@@ -24,15 +24,17 @@ void LUMOAudioProcessorEditor::rebuildPresetList()
     if (presetManager == nullptr)
         return;
 
-    presetList = PresetListing::listPresets (presetManager->getPresetRoot());
+    auto scan = PresetListing::scanPresetList (presetManager->getPresetRoot());
+    presetList = std::move (scan.items);
+    presetListCut = scan.cut;
     presetListBuilt = true;
 }
 
-void LUMOAudioProcessorEditor::scanPresetFolder (const juce::File& folder,
-                                                 const juce::File& root,
-                                                 std::vector<juce::String>& out)
+PresetScanCut LUMOAudioProcessorEditor::scanPresetFolder (const juce::File& folder,
+                                                          const juce::File& root,
+                                                          std::vector<juce::String>& out)
 {
-    PresetListing::scanPresetFolder (folder, root, out);
+    return PresetListing::scanPresetFolder (folder, root, out);
 }
 
 bool LUMOAudioProcessorEditor::isFactoryPresetReference (const juce::String& reference)
@@ -73,7 +75,7 @@ void LUMOAudioProcessorEditor::showPresetCallout()
     }
 
     const auto current = slotNameCopy[(size_t) liveSlot()];
-    auto rows = PresetCalloutRows::build (groupPresetsByFolder(), current);
+    auto rows = PresetCalloutRows::build (groupPresetsByFolder(), current, presetListCut);
     const auto visibleRows = PresetCalloutRows::countVisible (rows, folderExpanded);
     const auto canDelete = ! isFactoryPresetReference (current); // an empty name is reported when Delete is chosen
 

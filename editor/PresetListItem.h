@@ -14,6 +14,17 @@ struct PresetListItem
     bool isFactory = false;
 };
 
+/** Why a scan of the preset folders listed less than lies below them. When several bounds cut one scan, the one
+    further down this list is reported: it is the one that ended the scan. */
+enum class PresetScanCut
+{
+    none,
+    tooDeep,        // folders nested deeper than the bound were not entered
+    tooManyEntries, // the scan stopped reading folders after the bound of entries
+    tooManyFolders, // the scan stopped entering folders after the bound
+    tooManyPresets  // the scan stopped listing after the bound of presets
+};
+
 /** The editor's list grouped by first folder (label = the name after the last '/'); presets without a folder part
     are loose. */
 struct PresetGroups

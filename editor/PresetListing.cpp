@@ -1,117 +1,40 @@
 #include "editor/PresetListing.h"
 
-#include "state/AtomicFileWrite.h"
-#include "state/RealPath.h"
-
 #include <algorithm>
-#include <set>
 
 namespace
 {
-constexpr const char* presetExtension = ".zol";
 constexpr const char* factoryFolderName = "Factory";
 constexpr const char* defaultReference = "Factory/Default";
 } // namespace
 
 namespace PresetListing
 {
-namespace
+PresetScanCut scanPresetFolder (const juce::File& folder, const juce::File& root, std::vector<juce::String>& out)
 {
-/** One walk below the root: the real folders already listed, and the links to folders still to follow. */
-struct FolderWalk
-{
-    const juce::File& root;
-    std::vector<juce::String>& out;
-    std::set<juce::String> visitedRealFolders;
-    juce::Array<juce::File> linksToFollow;
-
-    /** True the first time a real folder comes up, by whatever road. */
-    bool firstVisit (const juce::File& folder)
-    {
-        const auto real = realPathOf (folder);
-        return real != juce::File() && visitedRealFolders.insert (real.getFullPathName()).second;
-    }
-
-    void listFolder (const juce::File& folder)
-    {
-        // Whatever a write that died before its rename left here goes now; it is never listed either way.
-        removeStaleTemporaries (folder);
-
-        auto children = folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*");
-        children.sort(); // a folder reached by two roads of the same length is listed by the first in name order
-
-        for (const auto& child : children)
-        {
-            if (child.isDirectory())
-            {
-                if (child.isSymbolicLink())
-                    linksToFollow.add (child); // after every real folder at hand, see follow()
-                else if (firstVisit (child))
-                    listFolder (child);
-            }
-            else if (child.hasFileExtension (presetExtension))
-            {
-                // The suffix is cut only in our own spelling: "Kick.ZOL" keeps its suffix and is loaded by it.
-                out.push_back (child.getRelativePathFrom (root).replaceCharacter ('\\', '/').upToLastOccurrenceOf (
-                    presetExtension, false, false));
-            }
-        }
-    }
-
-    /** Links are followed round by round, each round after the folders the previous one reached, the shallowest
-        first: a folder is listed under the road with the fewest links, then the shortest, so the factory folder stays
-        "Factory" when another folder links to it, and a link back to a parent lists nothing twice. */
-    void follow()
-    {
-        while (! linksToFollow.isEmpty())
-        {
-            auto round = linksToFollow;
-            linksToFollow.clear();
-            std::stable_sort (round.begin(), round.end(), [this] (const auto& a, const auto& b) {
-                return depthOf (a) < depthOf (b);
-            });
-
-            for (const auto& link : round)
-                if (firstVisit (link))
-                    listFolder (link);
-        }
-    }
-
-    int depthOf (const juce::File& file) const
-    {
-        return file.getRelativePathFrom (root).replaceCharacter ('\\', '/').retainCharacters ("/").length();
-    }
-};
-} // namespace
-
-void scanPresetFolder (const juce::File& folder, const juce::File& root, std::vector<juce::String>& out)
-{
-    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
-        return;
-
-    FolderWalk walk { root, out, {}, {} };
-    if (walk.firstVisit (folder))
-        walk.listFolder (folder);
-    walk.follow();
+    return walkPresetFolders (folder, root, out);
 }
 
-std::vector<PresetListItem> listPresets (const juce::File& presetRoot)
+PresetListScan scanPresetList (const juce::File& presetRoot)
 {
     if (presetRoot.getFullPathName().isEmpty() || ! presetRoot.exists())
         (void) presetRoot.createDirectory();
 
     std::vector<juce::String> references;
-    scanPresetFolder (presetRoot, presetRoot, references);
+    PresetListScan scan;
+    scan.cut = scanPresetFolder (presetRoot, presetRoot, references);
 
-    std::vector<PresetListItem> list;
-    list.reserve (references.size());
+    scan.items.reserve (references.size());
     for (const auto& reference : references)
-        list.push_back ({ reference, reference, isFactoryPresetReference (reference) });
+        scan.items.push_back ({ reference, reference, isFactoryPresetReference (reference) });
 
-    std::sort (
-        list.begin(), list.end(), [] (const auto& a, const auto& b) { return naturalLess (a.reference, b.reference); });
-    return list;
+    std::sort (scan.items.begin(), scan.items.end(), [] (const auto& a, const auto& b) {
+        return naturalLess (a.reference, b.reference);
+    });
+    return scan;
 }
+
+std::vector<PresetListItem> listPresets (const juce::File& presetRoot) { return scanPresetList (presetRoot).items; }
 
 bool isFactoryPresetReference (const juce::String& reference)
 {

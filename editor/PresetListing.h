@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PresetFolderWalk.h"
 #include "editor/PresetListItem.h"
 
 #include <juce_core/juce_core.h>
@@ -14,11 +15,24 @@ namespace PresetListing
 {
 /** Appends the reference of every ".zol" file (any letter case) below folder, relative to root. Folders are entered
     recursively and links to folders are followed, but every real folder is listed once, under the road with the
-    fewest links: a link back to one of its own parents lists nothing twice. Removes the temporary files of writes
-    that died before their rename on the way. */
-void scanPresetFolder (const juce::File& folder, const juce::File& root, std::vector<juce::String>& out);
+    fewest links, then the shortest: a link back to one of its own parents lists nothing twice. The kernel's folders
+    (/proc, /sys, /dev) are never entered, and the walk keeps within PresetScanBounds; what cut it short, if anything,
+    is returned. Removes the temporary files of writes that died before their rename on the way, in folders that
+    really lie inside root only. */
+PresetScanCut scanPresetFolder (const juce::File& folder, const juce::File& root, std::vector<juce::String>& out);
 
-/** Every preset below the root, in natural order of the reference; label = the whole reference. */
+/** The presets below a root, and what cut the scan short, if anything. */
+struct PresetListScan
+{
+    std::vector<PresetListItem> items;
+    PresetScanCut cut = PresetScanCut::none;
+};
+
+/** Every preset below the root, in natural order of the reference; label = the whole reference. The root is created
+    when it is missing. */
+PresetListScan scanPresetList (const juce::File& presetRoot);
+
+/** scanPresetList's presets alone. */
 std::vector<PresetListItem> listPresets (const juce::File& presetRoot);
 
 /** True for a reference with a '/' whose first five characters are not "User/" in any letter case. */

@@ -1,4 +1,6 @@
 // The preset callout of the real window, opened, read and clicked as a user does.
+#include "editor/PresetCalloutRows.h"
+#include "editor/PresetFolderWalk.h"
 #include "tests/editor/PresetWindowFixture.h"
 #include "tests/support/ManualClock.h"
 
@@ -28,6 +30,9 @@ juce::StringArray describeRows (const ZolDialog::PresetCalloutContent& content)
                 break;
             case PresetEntryType::deleteAction:
                 lines.add ("Delete Current Preset");
+                break;
+            case PresetEntryType::note:
+                lines.add ("(" + row.label + ")");
                 break;
         }
     }
@@ -84,6 +89,39 @@ TEST_F (EditorPresetCallout, ListsEveryFolderUnderTheTopBar)
     EXPECT_EQ (callout()->getY(), part ("presetDisplay").getBottom() + 6);
 
     saveScreenshot ("editor-preset-callout-open");
+}
+
+TEST_F (EditorPresetCallout, ACutListOpensWithWhatItFoundAndSaysSoInAQuietLastRow)
+{
+    keepFactoryPresets ({ "Default" });
+    writePreset ("User/Vox.zol", { { "threshold", -22.0f } });
+    juce::String deepest ("User");
+    for (int level = 0; level < PresetScanBounds::deepestFolderBelowTopFolders; ++level)
+        deepest += "/Deeper";
+    writePreset (deepest + "/Kept.zol", { { "threshold", -30.0f } });        // the deepest folder the list enters
+    writePreset (deepest + "/Deeper/Lost.zol", { { "threshold", -40.0f } }); // one below it
+    openEditor();
+
+    auto& content = openCallout();
+    const auto note = PresetCalloutRows::describeCut (PresetScanCut::tooDeep);
+    juce::StringArray expected { "[FACTORY]", "Default *", "[USER]", "Kept", "Vox" };
+    expected.add ("(" + note + ")");
+    expected.addArray ({ "---", "Save Preset", "Delete Current Preset" });
+    EXPECT_EQ (describeRows (content), expected);
+    saveScreenshot ("editor-preset-callout-cut");
+
+    // The note is no choice: the mouse does not light it, and a click leaves the callout open and the preset as it was.
+    auto& list = content.getList();
+    const auto noteRow = rowOf (note);
+    driver.moveTo (list, list.getRowPosition (noteRow, true).getCentre());
+    settle();
+    EXPECT_EQ (list.getHoverRow(), noteRow);
+    saveScreenshot ("editor-preset-callout-cut-hovered");
+    clickRow (note);
+    settle();
+    EXPECT_EQ (calloutContent(), &content);
+    EXPECT_EQ (liveSlotName(), "Factory/Default");
+    EXPECT_TRUE (noDialogIsOpen());
 }
 
 TEST_F (EditorPresetCallout, HeightFollowsTheRowsShown)

@@ -31,6 +31,8 @@ juce::String describe (const PresetEntry& row)
             return "save";
         case PresetEntryType::deleteAction:
             return "delete";
+        case PresetEntryType::note:
+            return "note: " + row.label;
     }
     return {};
 }
@@ -89,6 +91,31 @@ TEST (PresetCalloutRows, AnEmptyListLeavesTheActionsAlone)
     const auto rows = PresetCalloutRows::build (PresetListing::groupPresetsByFolder ({}), "Factory/Default");
     EXPECT_EQ (describe (rows), juce::StringArray ({ "---", "save", "delete" }));
     EXPECT_EQ (PresetCalloutRows::countVisible (rows, {}), 3);
+}
+
+TEST (PresetCalloutRows, ACutListSaysSoAfterTheLastPresetAndTheNoteAlwaysShows)
+{
+    const auto groups = PresetListing::groupPresetsByFolder (itemsFor ({ "Factory/A", "User/B" }));
+    for (const auto cut : { PresetScanCut::tooDeep,
+                            PresetScanCut::tooManyEntries,
+                            PresetScanCut::tooManyFolders,
+                            PresetScanCut::tooManyPresets })
+    {
+        const auto note = PresetCalloutRows::describeCut (cut);
+        SCOPED_TRACE (note);
+        EXPECT_TRUE (note.startsWith ("Not all presets listed: "));
+
+        const auto rows = PresetCalloutRows::build (groups, {}, cut);
+        juce::StringArray expected { "H FACTORY [Factory]", "P A [Factory/A] f", "H USER [User]", "P B [User/B]" };
+        expected.add ("note: " + note);
+        expected.addArray ({ "---", "save", "delete" });
+        EXPECT_EQ (describe (rows), expected);
+        EXPECT_EQ (PresetCalloutRows::countVisible (rows, { { "Factory", false }, { "User", false } }), 6);
+    }
+
+    EXPECT_TRUE (PresetCalloutRows::describeCut (PresetScanCut::none).isEmpty());
+    for (const auto& row : PresetCalloutRows::build (groups, {}, PresetScanCut::none))
+        EXPECT_NE (row.type, PresetEntryType::note);
 }
 
 TEST (PresetCalloutRows, FoldedFoldersCountOnlyTheirHeader)

@@ -6,6 +6,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
+
 namespace
 {
 juce::StringArray referencesOf (const std::vector<PresetListItem>& items)
@@ -23,6 +26,21 @@ juce::StringArray labelsOf (const std::vector<PresetListItem>& items)
         labels.add (item.label);
     return labels;
 }
+
+/** The list of the root, and how long the scan took. */
+std::vector<PresetListItem> timedListOf (const juce::File& root, double& seconds)
+{
+    const auto start = std::chrono::steady_clock::now();
+    auto list = PresetListing::listPresets (root);
+    seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    return list;
+}
+
+/** Far above what a list of any real folder takes: what it catches is a scan that walks off into the file system. */
+constexpr double generousScanSeconds = 5.0;
+
+/** A name as our writes give their temporary files: what the scan removes when the write that made it is gone. */
+constexpr const char* staleTemporaryName = ".x.zol.0123abcd.lumo-tmp";
 
 std::vector<PresetListItem> itemsFor (std::initializer_list<const char*> references)
 {
@@ -116,6 +134,172 @@ TEST_F (PresetRoot, LinkedFoldersAreListedAndEveryRealFolderOnlyOnce)
 
     EXPECT_EQ (referencesOf (PresetListing::listPresets (root)),
                juce::StringArray ({ "Aaa/Own", "Factory/Default", "User/Alias", "User/Drums/Snare", "User/Kick" }));
+}
+
+TEST_F (PresetRoot, LinksOutOfTheRootAreListedInTimeAndNothingIsRemovedThere)
+{
+    const auto outside = juce::File::createTempFile ("lumo-outside");
+    struct RemoveOutside
+    {
+        juce::File folder;
+        ~RemoveOutside() { (void) folder.deleteRecursively(); }
+    } removeOutside { outside };
+    const auto outsideTemporary = outside.getChildFile ("Kept").getChildFile (staleTemporaryName);
+    ASSERT_TRUE (outsideTemporary.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (outsideTemporary.replaceWithText ("half a preset"));
+    ASSERT_TRUE (outside.getChildFile ("Kept/Far.zol").replaceWithText ("<PARAMETERS_LUMO/>"));
+
+    // A preset in a folder of /dev, which the scan must not list even though the link leads there.
+    const auto deviceFolder = juce::File ("/dev/shm").getNonexistentChildFile ("lumo-scan", "");
+    struct RemoveDeviceFolder
+    {
+        juce::File folder;
+        ~RemoveDeviceFolder() { (void) folder.deleteRecursively(); }
+    } removeDeviceFolder { deviceFolder };
+    const auto devicePresetLaidOut = deviceFolder.createDirectory().wasOk()
+                                     && deviceFolder.getChildFile ("Probe.zol").replaceWithText ("<PARAMETERS_LUMO/>");
+
+    struct Case
+    {
+        const char* name;
+        juce::String linkTarget; // where User/Linked leads, beside User/Out that leads to the folder outside
+        bool listedThere;
+    };
+    const Case cases[] = {
+        { "nothing more", {}, false },
+        { "the process's own folder in /proc", "/proc/self", false },
+        { "/sys", "/sys", false },
+        { "a folder with a preset in /dev", deviceFolder.getFullPathName(), false },
+        { "the root of the file system", "/", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (c.linkTarget.startsWith ("/dev/") && ! devicePresetLaidOut)
+            continue; // no shared memory folder here
+        ASSERT_TRUE (root.deleteRecursively());
+        add ("User/Mine.zol");
+        add (juce::String ("User/") + staleTemporaryName); // inside the root: removed
+        link ("User/Out", outside);
+        if (c.linkTarget.isNotEmpty())
+            link ("User/Linked", juce::File (c.linkTarget));
+
+        double seconds = 0.0;
+        const auto references = referencesOf (timedListOf (root, seconds));
+
+        EXPECT_LT (seconds, generousScanSeconds);
+        EXPECT_TRUE (outsideTemporary.existsAsFile()) << "removed through the link";
+        EXPECT_FALSE (root.getChildFile ("User").getChildFile (staleTemporaryName).exists());
+        EXPECT_TRUE (references.contains ("User/Mine"));
+        EXPECT_TRUE (references.contains ("User/Out/Kept/Far")); // the folder outside is still listed
+        if (! c.listedThere)
+        {
+            for (const auto& reference : references)
+                EXPECT_FALSE (reference.startsWith ("User/Linked/")) << reference;
+        }
+    }
+}
+
+TEST_F (PresetRoot, AThousandNestedFoldersListInTimeDownToTheDepthBound)
+{
+    constexpr int levels = 1000;
+    auto folder = root.getChildFile ("User");
+    for (int level = 0; level < levels; ++level, folder = folder.getChildFile ("d"))
+    {
+        ASSERT_TRUE (folder.createDirectory().wasOk()) << level;
+        ASSERT_TRUE (folder.getChildFile ("P.zol").replaceWithText ("<PARAMETERS_LUMO/>")) << level;
+    }
+
+    double seconds = 0.0;
+    const auto references = referencesOf (timedListOf (root, seconds));
+
+    EXPECT_LT (seconds, generousScanSeconds);
+    EXPECT_TRUE (references.contains ("User/P"));
+    EXPECT_TRUE (references.contains ("User/d/d/d/P"));
+    EXPECT_LT (references.size(), 20) << "the bottom of the nest was listed";
+}
+
+TEST_F (PresetRoot, ACutScanListsWhatItMetFirstAndSaysWhy)
+{
+    using namespace PresetScanBounds;
+    const auto nest = [this] (int levels) {
+        juce::String folder ("User");
+        for (int level = 0; level < levels; ++level, folder += "/d")
+            add (folder + "/P.zol");
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> layOut;
+        PresetScanCut cut;
+        int fewestListed, mostListed;
+        const char* metFirst; // a preset the walk meets before the bound cuts it
+    };
+    const Case cases[] = {
+        { "within every bound",
+          [&] { nest (deepestFolderBelowTopFolders + 1); },
+          PresetScanCut::none,
+          deepestFolderBelowTopFolders + 1,
+          deepestFolderBelowTopFolders + 1,
+          "User/P" },
+        { "folders nested deeper than the bound",
+          [&] { nest (deepestFolderBelowTopFolders + 3); },
+          PresetScanCut::tooDeep,
+          deepestFolderBelowTopFolders + 1,
+          deepestFolderBelowTopFolders + 1,
+          "User/P" },
+        { "more presets than a list holds",
+          [this] {
+              for (int i = 0; i <= presetsListed; ++i)
+                  add ("User/P" + juce::String (i) + ".zol");
+          },
+          PresetScanCut::tooManyPresets,
+          presetsListed,
+          presetsListed,
+          "User/P0" },
+        { "more folders than a scan enters",
+          [this] {
+              add ("User/Top.zol");
+              for (int i = 0; i <= foldersEntered; ++i)
+                  add ("User/F" + juce::String (i) + "/K.zol");
+          },
+          PresetScanCut::tooManyFolders,
+          foldersEntered - 3, // the root and User are folders too
+          foldersEntered,
+          "User/Top" },
+        { "more entries than a scan reads",
+          [this] {
+              add ("User/Mine.zol");
+              const auto many = root.getChildFile ("User/Many");
+              ASSERT_TRUE (many.createDirectory().wasOk());
+              for (int i = 0; i <= entriesRead; ++i)
+                  ASSERT_TRUE (many.getChildFile ("n" + juce::String (i)).create().wasOk());
+          },
+          PresetScanCut::tooManyEntries,
+          1,
+          1,
+          "User/Mine" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (root.deleteRecursively());
+        c.layOut();
+
+        const auto start = std::chrono::steady_clock::now();
+        const auto scan = PresetListing::scanPresetList (root);
+        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        const auto references = referencesOf (scan.items);
+
+        EXPECT_LT (seconds, generousScanSeconds);
+        EXPECT_EQ (scan.cut, c.cut);
+        EXPECT_GE (references.size(), c.fewestListed);
+        EXPECT_LE (references.size(), c.mostListed);
+        EXPECT_TRUE (references.contains (c.metFirst));
+        auto unique = references;
+        unique.removeDuplicates (false);
+        EXPECT_EQ (unique.size(), references.size());
+    }
 }
 
 TEST_F (PresetRoot, AWriteKilledBeforeItsRenameIsNeverListedAndTheScanRemovesIt)

@@ -17,6 +17,7 @@ constexpr int tickWidth = 16;
 constexpr int folderIconSpace = 26;
 const juce::Colour scrollTrack { 0xff383838 };
 const juce::String presetIndent { "       " }; // keeps untaken names in line with the ticked one
+constexpr float noteAlpha = 0.6f;              // a note tells, it does not offer: dimmer than the rows one can choose
 const juce::Justification rowJustification = juce::Justification::centredLeft;
 
 float max0 (float x) { return juce::jmax (0.0f, x); }
@@ -313,6 +314,20 @@ void PresetCalloutContent::paintRowContent (juce::Graphics& g, const PresetEntry
             break;
         }
 
+        case PresetEntryType::note:
+        {
+            // In line with the preset names above it, in a smaller, dimmer type.
+            const auto indent =
+                juce::jmin (textWidth, getMontserratMediumFont (17.0f).getStringWidthFloat (presetIndent));
+            g.setFont (getMontserratMediumFont (15.0f));
+            g.setColour (juce::Colours::white.withAlpha (noteAlpha));
+            g.drawText (entry.label,
+                        juce::Rectangle<float> (10.0f + indent, 0.0f, textWidth - indent, max0 (h)),
+                        rowJustification,
+                        true);
+            break;
+        }
+
         case PresetEntryType::separator:
         {
             const auto middle = (float) (height / 2);
@@ -383,6 +398,7 @@ void PresetCalloutContent::listBoxItemClicked (int row, const juce::MouseEvent&)
         }
 
         case PresetEntryType::separator:
+        case PresetEntryType::note:
             return;
     }
 

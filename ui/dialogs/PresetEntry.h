@@ -9,7 +9,8 @@ enum class PresetEntryType : int
     preset = 1,
     separator = 2,
     saveAction = 3,
-    deleteAction = 4
+    deleteAction = 4,
+    note = 5 // a line about the list itself, shown in a muted colour: never chosen, never lit
 };
 
 /** One row of the preset list, as the editor builds it. */
