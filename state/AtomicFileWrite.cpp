@@ -198,18 +198,14 @@ AtomicWriteStatus replaceAtomically (const juce::File& requestedTarget,
 }
 } // namespace
 
-AtomicWriteStatus replaceFileAtomically (const juce::File& target,
-                                         const void* data,
-                                         size_t sizeInBytes,
-                                         const AtomicWriteSeam& seam)
+AtomicWriteStatus
+replaceFileAtomically (const juce::File& target, const void* data, size_t sizeInBytes, const AtomicWriteSeam& seam)
 {
     return replaceAtomically (target, data, sizeInBytes, seam, true);
 }
 
-AtomicWriteStatus replaceOwnFileAtomically (const juce::File& target,
-                                            const void* data,
-                                            size_t sizeInBytes,
-                                            const AtomicWriteSeam& seam)
+AtomicWriteStatus
+replaceOwnFileAtomically (const juce::File& target, const void* data, size_t sizeInBytes, const AtomicWriteSeam& seam)
 {
     return replaceAtomically (target, data, sizeInBytes, seam, false);
 }

@@ -103,7 +103,6 @@ juce::String retiredFactoryFileName (const juce::String& normalisedLine)
     return name.containsChar ('/') || name == "." || name == ".." ? juce::String() : name;
 }
 
-
 /** The old manifest's lines; none when it is not a regular file of readable UTF-8 within its bound, so a manifest
     that cannot be read deletes nothing. */
 juce::StringArray readManifestLines (const juce::File& manifest)

@@ -63,12 +63,6 @@ juce::File InstallerFolders::ownFileFor (const juce::File& file)
     return PresetNames::childFileWithin (realFolder, file.getFileName());
 }
 
-bool InstallerFolders::isRootOwn() const
-{
-    return realRoot != juce::File() && ! isInsideOrAt (realRoot, realUser);
-}
+bool InstallerFolders::isRootOwn() const { return realRoot != juce::File() && ! isInsideOrAt (realRoot, realUser); }
 
-bool InstallerFolders::liesInRoot (const juce::File& realPath) const
-{
-    return isInsideOrAt (realPath, realRoot);
-}
+bool InstallerFolders::liesInRoot (const juce::File& realPath) const { return isInsideOrAt (realPath, realRoot); }

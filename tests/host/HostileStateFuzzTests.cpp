@@ -293,8 +293,11 @@ protected:
             };
         }
 
-        const juce::File targets[] = { mine, user.getChildFile ("Default.zol"), elsewhere.getChildFile ("notes.txt"),
-                                       elsewhere.getChildFile ("Default.zol"), gone };
+        const juce::File targets[] = { mine,
+                                       user.getChildFile ("Default.zol"),
+                                       elsewhere.getChildFile ("notes.txt"),
+                                       elsewhere.getChildFile ("Default.zol"),
+                                       gone };
         juce::Array<juce::File> links;
         if (pick.nextBool())
             links.add (manifest);

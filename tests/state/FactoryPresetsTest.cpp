@@ -216,8 +216,8 @@ TEST_F (FactoryInstall, EditedFactoryFilesAreRestoredAndUserAddedOnesStay)
 TEST_F (FactoryInstall, OldManifestDeletesOnlyRetiredFactoryFiles)
 {
     // Every preset ever shipped lay directly in Factory/: a line naming anything else is no file of ours.
-    const char* protectedFiles[] = { "User/Mine.zol",   "user/Mine.zol",   "USER/Mine.zol",
-                                     "Loose.zol",       "Factory/Kept.zol", "Factory/a:b.zol",
+    const char* protectedFiles[] = { "User/Mine.zol",     "user/Mine.zol",         "USER/Mine.zol",
+                                     "Loose.zol",         "Factory/Kept.zol",      "Factory/a:b.zol",
                                      "Old/Elsewhere.zol", "Factory/Sub/Deeper.zol" };
     for (const auto* path : protectedFiles)
         writeText (root.getChildFile (path), "keep");

@@ -292,8 +292,8 @@ TEST_F (HostileManifest, ADeepOrLongManifestIsReadInAMomentAndNamesNothingButThe
                          .createSymbolicLink (factory.getChildFile ("Link " + juce::String (i) + ".zol"), true));
     std::string lines;
     for (int i = 0; lines.size() < 1000000; ++i)
-        lines += "Factory/Link " + std::to_string (i % lineCount) + ".zol\nFactory/Nothing " + std::to_string (i)
-                 + ".zol\n";
+        lines +=
+            "Factory/Link " + std::to_string (i % lineCount) + ".zol\nFactory/Nothing " + std::to_string (i) + ".zol\n";
     ASSERT_TRUE (manifest.replaceWithData (lines.data(), lines.size()));
     timedInstall ("Long");
 
