@@ -215,7 +215,8 @@ TEST_F (HostileManifest, AFactoryFolderThatIsReallyTheUsersOrOutsideThePresetRoo
         const auto namesBefore = fileNamesIn (folder);
 
         const auto report = FactoryPresets::installShippedPresets (root, FactoryPresets::makeShippedPresetList());
-        EXPECT_FALSE (report.manifestWritten);
+        EXPECT_EQ (report.refusedWrites, 20);
+        EXPECT_FALSE (report.manifestWritten); // kept as it was, for a later start to clean up by
         EXPECT_EQ (folder.getChildFile ("Default.zol").loadFileAsString(), "my own default");
         EXPECT_EQ (folder.getChildFile ("Mine.zol").loadFileAsString(), "mine");
         if (folder == elsewhere)
