@@ -160,15 +160,18 @@ bool ensureWritableParent (const juce::File& target)
     return parent.isDirectory() && parent.hasWriteAccess();
 }
 
-AtomicWriteStatus replaceFileAtomically (const juce::File& requestedTarget,
-                                         const void* data,
-                                         size_t sizeInBytes,
-                                         const AtomicWriteSeam& seam)
+namespace
+{
+AtomicWriteStatus replaceAtomically (const juce::File& requestedTarget,
+                                     const void* data,
+                                     size_t sizeInBytes,
+                                     const AtomicWriteSeam& seam,
+                                     bool throughLinks)
 {
     if (requestedTarget.getFullPathName().isEmpty())
         return AtomicWriteStatus::noFolder;
 
-    const auto target = resolveWriteTarget (requestedTarget);
+    const auto target = throughLinks ? resolveWriteTarget (requestedTarget) : requestedTarget;
     const auto folder = target.getParentDirectory();
     if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
         return AtomicWriteStatus::noFolder;
@@ -195,6 +198,19 @@ AtomicWriteStatus replaceFileAtomically (const juce::File& requestedTarget,
 
     syncFolder (folder);
     return AtomicWriteStatus::ok;
+}
+} // namespace
+
+AtomicWriteStatus
+replaceFileAtomically (const juce::File& target, const void* data, size_t sizeInBytes, const AtomicWriteSeam& seam)
+{
+    return replaceAtomically (target, data, sizeInBytes, seam, true);
+}
+
+AtomicWriteStatus
+replaceOwnFileAtomically (const juce::File& target, const void* data, size_t sizeInBytes, const AtomicWriteSeam& seam)
+{
+    return replaceAtomically (target, data, sizeInBytes, seam, false);
 }
 
 bool writeFileAtomically (const juce::File& target, const void* data, size_t sizeInBytes)

@@ -42,6 +42,14 @@ inline constexpr int temporaryNameOverheadBytes = 19;
                                                        size_t sizeInBytes,
                                                        const AtomicWriteSeam& seam = {});
 
+/** As replaceFileAtomically, but a target that is a symbolic link is always replaced itself and nothing is written
+    through it: for files that are the writer's own (the factory installer's), where a link someone put in their
+    place must not lead the write to the file it points at. */
+[[nodiscard]] AtomicWriteStatus replaceOwnFileAtomically (const juce::File& target,
+                                                          const void* data,
+                                                          size_t sizeInBytes,
+                                                          const AtomicWriteSeam& seam = {});
+
 /** replaceFileAtomically of non-empty data; true only when target then holds exactly sizeInBytes bytes. */
 [[nodiscard]] bool writeFileAtomically (const juce::File& target, const void* data, size_t sizeInBytes);
 

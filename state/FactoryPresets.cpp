@@ -3,13 +3,15 @@
 #include "resources/EmbeddedResources.h"
 #include "state/AtomicFileWrite.h"
 #include "state/BoundedFileRead.h"
+#include "state/InstallerFolders.h"
 #include "state/PresetNames.h"
-#include "state/RealPath.h"
 #include "state/XmlTextCheck.h"
 
 #include <atomic>
 #include <cstring>
+#include <set>
 #include <string>
+#include <sys/stat.h>
 
 namespace FactoryPresets
 {
@@ -48,6 +50,22 @@ constexpr size_t maxManifestBytes = 1024 * 1024;
 // No path on this system is longer (PATH_MAX); a longer line names nothing we could have written.
 constexpr int maxManifestLineBytes = 4096;
 
+// Every preset ever shipped lies directly in this folder of the preset root.
+constexpr const char* factoryFolderName = "Factory";
+
+bool isRegularFileItself (const juce::File& file)
+{
+    struct stat info = {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
+/** Replaces target, a link as its name included, with the data: the installer's files are its own, and a link put
+    in their place must not carry a shipped preset into a file the link points at. */
+bool writeOwnFile (const juce::File& target, const void* data, size_t size)
+{
+    return data != nullptr && size > 0 && replaceOwnFileAtomically (target, data, size) == AtomicWriteStatus::ok;
+}
+
 bool fileHoldsExactly (const juce::File& file, const void* data, size_t size)
 {
     juce::MemoryBlock contents;
@@ -73,24 +91,16 @@ const char* findShippedResource (const juce::String& resourceFileName, int& size
     return nullptr;
 }
 
-/** Whether the installer may delete the file an old manifest line names: a regular file that lies, every link
-    resolved, inside the preset root and outside the user folder; so does its own entry when the name is a link. */
-bool isRetiredFileDeletable (const juce::File& target, const juce::File& presetRoot, const juce::File& userFolder)
+/** The file name an old manifest line gives in the factory folder; empty for any other line (a deeper path, another
+    folder, anything the installer never wrote), which is then dropped without a look at the disk. */
+juce::String retiredFactoryFileName (const juce::String& normalisedLine)
 {
-    const auto realRoot = realPathOf (presetRoot);
-    const auto realUser = realPathOf (userFolder);
-    const auto isOurs = [&] (const juce::File& real) {
-        return real != juce::File() && real.isAChildOf (realRoot)
-               && ! (realUser != juce::File() && (real == realUser || real.isAChildOf (realUser)));
-    };
+    const auto prefix = juce::String (factoryFolderName) + "/";
+    if (! normalisedLine.startsWith (prefix) || ! isManagedPath (normalisedLine))
+        return {};
 
-    const auto realParent = realPathOf (target.getParentDirectory());
-    if (realRoot == juce::File() || realParent == juce::File() || ! isRegularFile (target))
-        return false;
-
-    // where the entry itself lies (a link as the last name not followed), and where its contents really are
-    const auto entry = PresetNames::childFileWithin (realParent, target.getFileName());
-    return isOurs (entry) && isOurs (realPathOf (target));
+    const auto name = normalisedLine.substring (prefix.length());
+    return name.containsChar ('/') || name == "." || name == ".." ? juce::String() : name;
 }
 
 /** The old manifest's lines; none when it is not a regular file of readable UTF-8 within its bound, so a manifest
@@ -109,20 +119,24 @@ juce::StringArray readManifestLines (const juce::File& manifest)
     return lines;
 }
 
-/** What writes that died before their rename left beside the manifest and the shipped presets. */
-void removeStaleTemporariesBeside (const juce::File& presetRoot, const std::vector<ShippedPresetEntry>& entries)
+/** What writes that died before their rename left beside the manifest and the shipped presets; only in folders that
+    really lie in the preset root, wherever a link leads. */
+void removeStaleTemporariesBeside (const juce::File& presetRoot,
+                                   const std::vector<ShippedPresetEntry>& entries,
+                                   InstallerFolders& installerFolders)
 {
-    juce::Array<juce::File> folders { presetRoot };
+    juce::Array<juce::File> folders { installerFolders.getRealRoot() };
     for (const auto& entry : entries)
     {
         const auto rel = normaliseRelativePath (entry.relativePath);
         const auto target = PresetNames::childFileWithin (presetRoot, rel);
         if (isManagedPath (rel) && target.isAChildOf (presetRoot))
-            folders.addIfNotAlreadyThere (target.getParentDirectory());
+            folders.addIfNotAlreadyThere (installerFolders.realFolderOf (target.getParentDirectory()));
     }
 
     for (const auto& folder : folders)
-        removeStaleTemporaries (folder);
+        if (installerFolders.liesInRoot (folder))
+            removeStaleTemporaries (folder);
 }
 
 bool ensureWritableFolder (const juce::File& folder)
@@ -151,7 +165,7 @@ bool writeResourceToFile (const juce::String& resourceFileName, const juce::File
         return false;
 
     // Checked, synced and renamed into place: a full disk leaves no empty or short preset behind.
-    return writeFileAtomically (target, data, (size_t) size);
+    return writeOwnFile (target, data, (size_t) size);
 }
 
 void exportEmbeddedPresetFiles (const juce::File& factoryFolder, const juce::File& userFolder)
@@ -166,6 +180,12 @@ void exportEmbeddedPresetFiles (const juce::File& factoryFolder, const juce::Fil
         return;
     if (userFolder.getFullPathName().isNotEmpty())
         (void) userFolder.createDirectory();
+
+    // A factory folder that is really the user's (or lies outside the preset root) gets nothing written.
+    InstallerFolders folders (factoryFolder.getParentDirectory(), userFolder);
+    const auto realFactory = folders.realFolderOf (factoryFolder);
+    if (! folders.isOwn (realFactory))
+        return;
 
     juce::StringArray names;
     for (int i = 0; i < EmbeddedResources::getNumNamedResources(); ++i)
@@ -182,14 +202,14 @@ void exportEmbeddedPresetFiles (const juce::File& factoryFolder, const juce::Fil
     names.sort (false);
 
     for (const auto& name : names)
-        (void) writeResourceToFile (name, PresetNames::childFileWithin (factoryFolder, name), name == "Default.zol");
+        (void) writeResourceToFile (name, PresetNames::childFileWithin (realFactory, name), name == "Default.zol");
 }
 
 std::vector<ShippedPresetEntry> makeShippedPresetList()
 {
     std::vector<ShippedPresetEntry> entries;
     for (const auto* name : shippedPresetNames)
-        entries.push_back ({ name, juce::String ("Factory/") + name });
+        entries.push_back ({ name, juce::String (factoryFolderName) + "/" + name });
     return entries;
 }
 
@@ -231,10 +251,18 @@ ShippedPresetReport installShippedPresets (const juce::File& presetRoot, const s
         return report;
     }
 
-    const auto manifest = presetRoot.getChildFile (manifestFileName);
-    const auto userFolder = presetRoot.getChildFile ("User");
+    // Real paths are asked here, once: what each shipped file's folder and the factory folder really are decides
+    // what is the installer's own, so no link can lead a write or a deletion to a user's file or out of the root.
+    InstallerFolders folders (presetRoot, presetRoot.getChildFile ("User"));
+    if (! folders.isRootOwn())
+    {
+        ++report.refusedWrites;
+        return report;
+    }
+
+    const auto manifest = folders.getRealRoot().getChildFile (manifestFileName);
     const auto oldLines = readManifestLines (manifest);
-    removeStaleTemporariesBeside (presetRoot, entries);
+    removeStaleTemporariesBeside (presetRoot, entries, folders);
 
     juce::StringArray shipped;
     for (const auto& entry : entries)
@@ -255,37 +283,47 @@ ShippedPresetReport installShippedPresets (const juce::File& presetRoot, const s
             continue;
         }
 
-        const auto target = PresetNames::childFileWithin (presetRoot, rel);
-        if (! target.isAChildOf (presetRoot))
+        const auto named = PresetNames::childFileWithin (presetRoot, rel);
+        if (! named.isAChildOf (presetRoot))
         {
             ++report.failedWrites;
             continue;
         }
 
-        if (fileHoldsExactly (target, data, (size_t) size))
+        // A folder that is really the user's, or lies outside the preset root, is left as it is.
+        const auto target = folders.ownFileFor (named);
+        if (target == juce::File())
+        {
+            ++report.refusedWrites;
+            continue;
+        }
+
+        if (isRegularFileItself (target) && fileHoldsExactly (target, data, (size_t) size))
             continue;
 
-        if (! writeFileAtomically (target, data, (size_t) size) || ! fileHoldsExactly (target, data, (size_t) size))
+        if (! writeOwnFile (target, data, (size_t) size) || ! fileHoldsExactly (target, data, (size_t) size))
             ++report.failedWrites;
     }
 
     // A partly failed install deletes nothing and keeps the old manifest, so the next run can still clean up.
-    if (report.missingResources > 0 || report.failedWrites > 0)
+    if (report.missingResources > 0 || report.failedWrites > 0 || report.refusedWrites > 0)
         return report;
 
+    // Whatever an old manifest says, only files directly in the real factory folder are the installer's to delete:
+    // a user's presets never are, and no link leads a deletion out of the installer's folders.
+    const auto realFactory = folders.realFolderOf (presetRoot.getChildFile (factoryFolderName));
+    std::set<juce::String> seen;
     for (const auto& line : oldLines)
     {
         const auto rel = normaliseRelativePath (line);
-        if (! isManagedPath (rel) || shipped.contains (rel))
+        const auto name = retiredFactoryFileName (rel);
+        if (name.isEmpty() || shipped.contains (rel) || ! folders.isOwn (realFactory) || ! seen.insert (name).second)
             continue;
 
-        const auto target = PresetNames::childFileWithin (presetRoot, rel);
-        // Whatever an old manifest says, a user's own presets are never the installer's to delete, and no link
-        // leads the installer out of its folders: only where files really are counts.
-        if (! target.isAChildOf (presetRoot) || target.isAChildOf (userFolder) || ! target.existsAsFile()
-            || ! isRetiredFileDeletable (target, presetRoot, userFolder))
-            continue;
-        if (! target.deleteFile())
+        // Only a regular file can be one the installer wrote (it replaces any link with its own file): a link there
+        // is someone else's, and is neither deleted nor followed.
+        const auto target = PresetNames::childFileWithin (realFactory, name);
+        if (isRegularFileItself (target) && ! target.deleteFile())
             ++report.failedDeletes;
     }
 
@@ -297,7 +335,7 @@ ShippedPresetReport installShippedPresets (const juce::File& presetRoot, const s
     if (shipped.size() > 0)
         text << "\n";
 
-    report.manifestWritten = writeFileAtomically (manifest, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    report.manifestWritten = writeOwnFile (manifest, text.toRawUTF8(), text.getNumBytesAsUTF8());
     if (! report.manifestWritten)
         report.failedWrites = 1;
     return report;

@@ -4,9 +4,10 @@
 // fuzz-<layer>-last.state in the working folder, so that a crash can be replayed.
 //
 // Likewise the preset folder as a host's instantiation meets it: the installer's manifest and the factory presets,
-// damaged at the byte and at the text level, next to a user's preset, a linked folder, a FIFO and a device. Each
-// instantiation must finish in a moment, delete nothing of the user's, bring the factory presets back and write the
-// manifest afresh.
+// damaged at the byte and at the text level, or shipped names, the manifest and the factory folder itself made links
+// to a user's preset, the user folder and files outside the preset folder; next to a user's presets, a linked folder,
+// a FIFO and a device. Each instantiation must finish in a moment, touch nothing of the user's and nothing outside,
+// bring the factory presets back as files of its own and write the manifest afresh.
 
 #include "HostStateLayers.h"
 #include "HostedLumo.h"
@@ -16,8 +17,11 @@
 #include "tests/support/Watchdog.h"
 
 #include <chrono>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace lumo::host
 {
@@ -149,7 +153,8 @@ enum class FolderLayer
     manifestBytes,
     manifestLines,
     factoryPresetBytes,
-    factoryPresetTree
+    factoryPresetTree,
+    links
 };
 
 const char* nameOf (FolderLayer layer)
@@ -164,6 +169,8 @@ const char* nameOf (FolderLayer layer)
             return "FactoryPresetBytes";
         case FolderLayer::factoryPresetTree:
             return "FactoryPresetTree";
+        case FolderLayer::links:
+            return "Links";
     }
     return "";
 }
@@ -183,6 +190,22 @@ bool isFifo (const juce::File& file)
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode);
 }
 
+/** The entry itself is a regular file: a link to one is not. */
+bool isRegularFileItself (const juce::File& file)
+{
+    struct stat info;
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
+juce::StringArray namesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        names.add (file.getFileName());
+    names.sort (false);
+    return names;
+}
+
 class HostilePresetFolderFuzz : public HostedLumo, public ::testing::WithParamInterface<FolderLayer>
 {
 protected:
@@ -200,15 +223,30 @@ protected:
                 shipped[line] = bytesOf (root.getChildFile (line));
         ASSERT_EQ (shipped.size(), 20u);
 
-        ASSERT_TRUE (mine.replaceWithText ("mine"));
+        // what no instantiation may touch: the user's presets, and files outside the preset folder
+        untouchable = { { mine, "mine" },
+                        { user.getChildFile ("Default.zol"), "my own default" },
+                        { user.getChildFile ("Retired.zol"), "mine too" },
+                        { elsewhere.getChildFile ("notes.txt"), "outside" },
+                        { elsewhere.getChildFile ("Default.zol"), "someone else's default" },
+                        { elsewhere.getChildFile (".notes.txt.0badcafe.lumo-tmp"), "not ours to remove" } };
+        for (const auto& [file, text] : untouchable)
+        {
+            ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+            ASSERT_TRUE (file.replaceWithText (text));
+        }
+        userNames = namesIn (user);
+        elsewhereNames = namesIn (elsewhere);
+
         ASSERT_TRUE (user.createSymbolicLink (factory.getChildFile ("Linked"), true));
         ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (factory.getChildFile ("Zero.zol"), true));
         (void) pipe.deleteFile(); // left by an earlier test of the same process
         ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
     }
 
-    /** Instantiates over the damaged folder and checks what it left; false after the first failure. */
-    bool survives (const juce::String& where)
+    /** Instantiates over the damaged folder, puts back a folder layout changed for the case, and checks what it
+        left; false after the first failure. */
+    bool survives (const juce::String& where, const std::function<void()>& restoreLayout)
     {
         {
             const test::Watchdog watchdog (std::chrono::seconds (5 * LUMO_TEST_TIME_SCALE));
@@ -216,15 +254,66 @@ protected:
             EXPECT_NE (instance, nullptr) << where;
             EXPECT_FALSE (watchdog.hasFired()) << where << ": instantiation stalled";
         }
+        if (restoreLayout)
+            restoreLayout();
 
-        EXPECT_EQ (mine.loadFileAsString(), "mine") << where;
+        for (const auto& [file, text] : untouchable)
+            EXPECT_EQ (file.loadFileAsString(), text) << where << ": " << file.getFullPathName();
+        EXPECT_FALSE (gone.exists()) << where << ": written through a dangling link";
+        EXPECT_EQ (namesIn (user), userNames) << where;
+        EXPECT_EQ (namesIn (elsewhere), elsewhereNames) << where;
         EXPECT_TRUE (factory.getChildFile ("Linked").isSymbolicLink()) << where;
         EXPECT_TRUE (factory.getChildFile ("Zero.zol").isSymbolicLink()) << where;
         EXPECT_TRUE (isFifo (pipe)) << where;
         for (const auto& [path, bytes] : shipped)
+        {
             EXPECT_EQ (bytesOf (root.getChildFile (path)), bytes) << where << ": " << path;
-        EXPECT_EQ (bytesOf (manifest), manifestText) << where;
+            EXPECT_TRUE (isRegularFileItself (root.getChildFile (path))) << where << ": " << path;
+        }
+        EXPECT_EQ (bytesOf (manifest), expectedManifest) << where;
+        EXPECT_TRUE (isRegularFileItself (manifest)) << where;
         return ! HasFailure();
+    }
+
+    /** Makes shipped names, the manifest or the factory folder itself links to what is not the installer's, at
+        random; returns how to put a linked factory folder back, and says what it did in layout. */
+    std::function<void()> linkAtRandom (juce::Random& pick, juce::String& layout)
+    {
+        if (pick.nextInt (4) == 0)
+        {
+            const auto folder = pick.nextBool() ? user : elsewhere;
+            const auto away = root.getChildFile ("Factory Away");
+            EXPECT_TRUE (factory.moveFileTo (away));
+            EXPECT_TRUE (folder.createSymbolicLink (factory, true));
+            layout << "Factory -> " << folder.getFullPathName() << "\n";
+            expectedManifest = bytesOf (manifest); // an install that wrote nothing keeps the old manifest
+            return [this, away] {
+                EXPECT_EQ (::unlink (factory.getFullPathName().toRawUTF8()), 0);
+                EXPECT_TRUE (away.moveFileTo (factory));
+            };
+        }
+
+        const juce::File targets[] = { mine,
+                                       user.getChildFile ("Default.zol"),
+                                       elsewhere.getChildFile ("notes.txt"),
+                                       elsewhere.getChildFile ("Default.zol"),
+                                       gone };
+        juce::Array<juce::File> links;
+        if (pick.nextBool())
+            links.add (manifest);
+        for (int n = 1 + pick.nextInt (3); --n >= 0;)
+        {
+            auto entry = shipped.begin();
+            std::advance (entry, pick.nextInt ((int) shipped.size()));
+            links.addIfNotAlreadyThere (root.getChildFile (entry->first));
+        }
+        for (const auto& link : links)
+        {
+            const auto& target = targets[pick.nextInt ((int) std::size (targets))];
+            EXPECT_TRUE (link.deleteFile() && target.createSymbolicLink (link, true));
+            layout << link.getFullPathName() << " -> " << target.getFullPathName() << "\n";
+        }
+        return {};
     }
 
     juce::File root =
@@ -234,8 +323,12 @@ protected:
     juce::File mine = user.getChildFile ("Mine.zol");
     juce::File pipe = factory.getChildFile ("Pipe.zol");
     juce::File manifest = root.getChildFile (".Zolvex-shipped-presets-v1.txt");
-    std::string manifestText;
+    juce::File elsewhere = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Elsewhere");
+    juce::File gone = elsewhere.getChildFile ("Gone.zol"); // what a dangling link points at
+    std::string manifestText, expectedManifest;
     std::map<juce::String, std::string> shipped;
+    std::map<juce::File, juce::String> untouchable;
+    juce::StringArray userNames, elsewhereNames;
 };
 
 TEST_P (HostilePresetFolderFuzz, EveryDamagedFolderInstantiatesInAMomentAndKeepsTheUsersFiles)
@@ -250,9 +343,11 @@ TEST_P (HostilePresetFolderFuzz, EveryDamagedFolderInstantiatesInAMomentAndKeeps
     {
         // something the manifest may rightly delete, so that deletions happen
         ASSERT_TRUE (factory.getChildFile ("Retired.zol").replaceWithText ("old"));
+        expectedManifest = manifestText;
 
         auto target = manifest;
         std::string text;
+        std::function<void()> restoreLayout;
         switch (layer)
         {
             case FolderLayer::manifestBytes:
@@ -271,12 +366,28 @@ TEST_P (HostilePresetFolderFuzz, EveryDamagedFolderInstantiatesInAMomentAndKeeps
                                                                 : mutator.damagePresetTree (entry->second);
                 break;
             }
+            case FolderLayer::links:
+                break;
         }
-        ASSERT_TRUE (target.replaceWithData (text.data(), text.size()));
+
+        if (layer == FolderLayer::links)
+        {
+            // a manifest that would delete Retired.zol, wherever the factory folder leads
+            ASSERT_TRUE (manifest.replaceWithText (manifestText + "Factory/Retired.zol\n"));
+            juce::String layout;
+            restoreLayout = linkAtRandom (pick, layout);
+            ASSERT_FALSE (HasFailure());
+            target = lastCase; // the layout is what the case is
+            text = layout.toStdString();
+        }
+        else
+        {
+            ASSERT_TRUE (target.replaceWithData (text.data(), text.size()));
+        }
         lastCase.replaceWithData (text.data(), text.size());
 
         const auto where = name + " case " + juce::String (i);
-        if (! survives (where))
+        if (! survives (where, restoreLayout))
         {
             const auto kept = lastCase.getSiblingFile ("fuzz-" + name + "-" + juce::String (i));
             lastCase.copyFileTo (kept);
@@ -291,7 +402,8 @@ INSTANTIATE_TEST_SUITE_P (Layers,
                           ::testing::Values (FolderLayer::manifestBytes,
                                              FolderLayer::manifestLines,
                                              FolderLayer::factoryPresetBytes,
-                                             FolderLayer::factoryPresetTree),
+                                             FolderLayer::factoryPresetTree,
+                                             FolderLayer::links),
                           [] (const auto& testInfo) { return std::string (nameOf (testInfo.param)); });
 
 } // namespace

@@ -215,16 +215,20 @@ TEST_F (FactoryInstall, EditedFactoryFilesAreRestoredAndUserAddedOnesStay)
 
 TEST_F (FactoryInstall, OldManifestDeletesOnlyRetiredFactoryFiles)
 {
-    const char* protectedFiles[] = { "User/Mine.zol", "user/Mine.zol",    "USER/Mine.zol",
-                                     "Loose.zol",     "Factory/Kept.zol", "Factory/a:b.zol" };
+    // Every preset ever shipped lay directly in Factory/: a line naming anything else is no file of ours.
+    const char* protectedFiles[] = { "User/Mine.zol",     "user/Mine.zol",         "USER/Mine.zol",
+                                     "Loose.zol",         "Factory/Kept.zol",      "Factory/a:b.zol",
+                                     "Old/Elsewhere.zol", "Factory/Sub/Deeper.zol" };
     for (const auto* path : protectedFiles)
         writeText (root.getChildFile (path), "keep");
     writeText (root.getChildFile ("Factory/Retired.zol"), "old");
-    writeText (root.getChildFile ("Old Folder/Retired Too.zol"), "old");
+    writeText (root.getChildFile ("Factory/Retired Too.zol"), "old");
 
     writeText (manifest,
                "Factory/Retired.zol\n"
-               "\\Old Folder\\Retired Too.zol\n"
+               "\\Factory\\Retired Too.zol\n"
+               "Old/Elsewhere.zol\n"
+               "Factory/Sub/Deeper.zol\n"
                "User/Mine.zol\n"
                "user/Mine.zol\n"
                "USER/Mine.zol\n"
@@ -240,7 +244,7 @@ TEST_F (FactoryInstall, OldManifestDeletesOnlyRetiredFactoryFiles)
     EXPECT_EQ (report.failedDeletes, 0);
     EXPECT_TRUE (report.manifestWritten);
     EXPECT_FALSE (root.getChildFile ("Factory/Retired.zol").exists());
-    EXPECT_FALSE (root.getChildFile ("Old Folder/Retired Too.zol").exists());
+    EXPECT_FALSE (root.getChildFile ("Factory/Retired Too.zol").exists());
     EXPECT_TRUE (root.getChildFile ("Factory/Default.zol").existsAsFile()); // still shipped
     for (const auto* path : protectedFiles)
         EXPECT_EQ (root.getChildFile (path).loadFileAsString(), "keep") << path;

@@ -1,13 +1,18 @@
 // The factory installer against a preset folder that others have changed: a manifest that is no file at all, lines
-// no path can be, and links that would lead its deletions into the user's presets.
+// no path can be, links that would lead its writes or its deletions into the user's presets or out of the preset
+// folder, and a manifest whose lines name folders nested far too deep.
 
 #include "state/FactoryPresets.h"
 
+#include "plugin/LUMOAudioProcessor.h"
+#include "resources/EmbeddedResources.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/ScopedHome.h"
 #include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +26,24 @@ void writeText (const juce::File& file, const juce::String& text)
     ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
     ASSERT_TRUE (file.replaceWithText (text, false, false, nullptr));
 }
+
+/** The entry itself is a regular file: a link to one is not. */
+bool isRegularFileItself (const juce::File& file)
+{
+    struct stat info = {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
+bool holdsShippedPreset (const juce::File& file, const char* name)
+{
+    int size = 0;
+    const auto* data =
+        EmbeddedResources::getNamedResource (EmbeddedResources::resourceNameForFile (name).toRawUTF8(), size);
+    juce::MemoryBlock contents;
+    return data != nullptr && file.loadFileAsData (contents) && contents == juce::MemoryBlock (data, (size_t) size);
+}
+
+using lumo::test::fileNamesIn;
 
 /** Lets a reader stuck in opening a FIFO go: the write end opened and closed gives it an end of file. */
 void releaseFifo (const juce::File& fifo)
@@ -49,6 +72,9 @@ protected:
     juce::File root = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Presets");
     juce::File manifest = root.getChildFile (FactoryPresets::manifestFileName);
     juce::File retired = root.getChildFile ("Factory/Retired.zol");
+    juce::File factory = root.getChildFile ("Factory");
+    juce::File user = root.getChildFile ("User");
+    juce::File elsewhere = home.getHome().getChildFile ("Elsewhere"); // outside the preset root
 };
 } // namespace
 
@@ -112,8 +138,6 @@ TEST_F (HostileManifest, LinesOfSlashesAreNormalisedInLinearTimeAndOverlongLines
 
 TEST_F (HostileManifest, NoLinkLeadsADeletionToAUsersPreset)
 {
-    const auto factory = root.getChildFile ("Factory");
-    const auto user = root.getChildFile ("User");
     const auto mine = user.getChildFile ("Mine.zol");
     const auto alsoMine = user.getChildFile ("Also Mine.zol");
     writeText (mine, "mine");
@@ -140,4 +164,167 @@ TEST_F (HostileManifest, NoLinkLeadsADeletionToAUsersPreset)
     EXPECT_TRUE (factory.getChildFile ("Link.zol").isSymbolicLink());
     EXPECT_TRUE (pipe.exists());
     EXPECT_FALSE (retired.exists()); // what the installer may delete, it still does
+}
+
+TEST_F (HostileManifest, ShippedNamesAndTheManifestAsLinksAreReplacedAndWhatTheyPointAtIsLeftAlone)
+{
+    const auto mine = user.getChildFile ("Mine.zol");
+    const auto outside = elsewhere.getChildFile ("notes.txt");
+    const auto defaultPreset = factory.getChildFile ("Default.zol");
+    const auto smooth = factory.getChildFile ("Smooth.zol");
+
+    // every name a link, to the user's preset or to a file outside, then each the other way round
+    const std::vector<std::pair<juce::File, juce::File>> rounds[] = {
+        { { defaultPreset, mine }, { smooth, outside }, { manifest, mine } },
+        { { defaultPreset, outside }, { smooth, mine }, { manifest, outside } },
+    };
+    for (const auto& links : rounds)
+    {
+        writeText (mine, "mine");
+        writeText (outside, "outside");
+        for (const auto& [link, target] : links)
+        {
+            ASSERT_TRUE (link.getParentDirectory().createDirectory().wasOk() && link.deleteFile());
+            ASSERT_TRUE (target.createSymbolicLink (link, true));
+        }
+
+        EXPECT_TRUE (installsInTime());
+        EXPECT_EQ (mine.loadFileAsString(), "mine");
+        EXPECT_EQ (outside.loadFileAsString(), "outside");
+        EXPECT_EQ (fileNamesIn (elsewhere), juce::StringArray ("notes.txt")); // no temporary file left there either
+        for (const auto& [link, target] : links)
+            EXPECT_TRUE (isRegularFileItself (link)) << link.getFileName() << " is still a link";
+        EXPECT_TRUE (holdsShippedPreset (defaultPreset, "Default.zol"));
+        EXPECT_TRUE (holdsShippedPreset (smooth, "Smooth.zol"));
+        EXPECT_TRUE (manifest.loadFileAsString().startsWith ("Factory/808 Texture.zol\n"));
+    }
+}
+
+TEST_F (HostileManifest, AFactoryFolderThatIsReallyTheUsersOrOutsideThePresetRootGetsNothingWritten)
+{
+    const auto deadWrite = ".Mine.zol.0badcafe.lumo-tmp"; // what a write that died before its rename leaves
+    for (const auto& folder : { user, elsewhere })
+    {
+        SCOPED_TRACE (folder.getFileName());
+        ASSERT_TRUE (root.deleteRecursively() && elsewhere.deleteRecursively() && root.createDirectory().wasOk());
+        writeText (folder.getChildFile ("Default.zol"), "my own default");
+        writeText (folder.getChildFile ("Mine.zol"), "mine");
+        writeText (folder.getChildFile (deadWrite), "half a preset");
+        ASSERT_TRUE (folder.createSymbolicLink (factory, true));
+        writeText (manifest, "Factory/Mine.zol\nFactory/Default.zol\n");
+        const auto namesBefore = fileNamesIn (folder);
+
+        const auto report = FactoryPresets::installShippedPresets (root, FactoryPresets::makeShippedPresetList());
+        EXPECT_EQ (report.refusedWrites, 20);
+        EXPECT_FALSE (report.manifestWritten); // kept as it was, for a later start to clean up by
+        EXPECT_EQ (folder.getChildFile ("Default.zol").loadFileAsString(), "my own default");
+        EXPECT_EQ (folder.getChildFile ("Mine.zol").loadFileAsString(), "mine");
+        if (folder == elsewhere)
+            EXPECT_EQ (fileNamesIn (folder), namesBefore); // not even a dead write's leftover is removed there
+        else
+            for (const auto& name : fileNamesIn (folder))
+                EXPECT_TRUE (namesBefore.contains (name)) << name << " was written into the user's folder";
+        EXPECT_TRUE (factory.isSymbolicLink());
+    }
+}
+
+TEST_F (HostileManifest, APresetRootReachedThroughALinkIsInstalledAsAnyOther)
+{
+    // a whole configuration kept on another disk
+    const auto disk = home.getHome().getChildFile ("Other Disk/Presets");
+    ASSERT_TRUE (disk.createDirectory().wasOk());
+    ASSERT_TRUE (root.deleteFile());
+    ASSERT_TRUE (disk.createSymbolicLink (root, true));
+    writeText (retired, "old");
+    writeText (manifest, "Factory/Retired.zol\n");
+
+    EXPECT_TRUE (installsInTime());
+    EXPECT_TRUE (holdsShippedPreset (disk.getChildFile ("Factory/Default.zol"), "Default.zol"));
+    EXPECT_FALSE (disk.getChildFile ("Factory/Retired.zol").exists());
+    EXPECT_TRUE (root.isSymbolicLink());
+}
+
+TEST_F (HostileManifest, ADeepOrLongManifestIsReadInAMomentAndNamesNothingButTheFactoryFoldersOwnFiles)
+{
+    // Lines naming files at the bottom of 1,900 nested folders inside Factory/: each line within the 4,096-byte
+    // bound, the manifest within 1 MB. Resolving each line's real path from the root took 0.35 s a line.
+    constexpr int depth = 1900;
+    constexpr int lineCount = 250;
+    ASSERT_TRUE (factory.createDirectory().wasOk());
+
+    auto folder = ::open (factory.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE (folder, 0);
+    for (int i = 0; i < depth && folder >= 0; ++i)
+    {
+        ASSERT_EQ (::mkdirat (folder, "d", 0755), 0);
+        const auto next = ::openat (folder, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close (folder);
+        folder = next;
+    }
+    ASSERT_GE (folder, 0);
+
+    const auto nest = "Factory/" + juce::String::repeatedString ("d/", depth);
+    juce::String text;
+    for (int i = 0; i < lineCount; ++i)
+    {
+        const auto name = "x" + juce::String (i) + ".zol";
+        const auto file = ::openat (folder, name.toRawUTF8(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE (file, 0);
+        ::close (file);
+        text << nest << name << "\n";
+    }
+    ::close (folder);
+    ASSERT_LT (text.getNumBytesAsUTF8(), (size_t) 1024 * 1024);
+    writeText (manifest, text);
+
+    const auto timedInstall = [this] (const char* what) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE (installsInTime()) << what;
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        RecordProperty (std::string (what) + "Seconds", juce::String (took.count(), 3).toStdString());
+        std::printf ("%s manifest: installed in %.3f s\n", what, took.count());
+    };
+    timedInstall ("Deep");
+
+    // Then a megabyte of lines in Factory/: links there that lead to the bottom of the nest, and names of nothing.
+    const auto bottom = root.getChildFile (nest);
+    for (int i = 0; i < lineCount; ++i)
+        ASSERT_TRUE (bottom.getChildFile ("x" + juce::String (i) + ".zol")
+                         .createSymbolicLink (factory.getChildFile ("Link " + juce::String (i) + ".zol"), true));
+    std::string lines;
+    for (int i = 0; lines.size() < 1000000; ++i)
+        lines +=
+            "Factory/Link " + std::to_string (i % lineCount) + ".zol\nFactory/Nothing " + std::to_string (i) + ".zol\n";
+    ASSERT_TRUE (manifest.replaceWithData (lines.data(), lines.size()));
+    timedInstall ("Long");
+
+    for (int i = 0; i < lineCount; ++i)
+    {
+        EXPECT_TRUE (bottom.getChildFile ("x" + juce::String (i) + ".zol").existsAsFile()) << i;
+        EXPECT_TRUE (factory.getChildFile ("Link " + juce::String (i) + ".zol").isSymbolicLink()) << i;
+    }
+}
+
+TEST (InstallerAtStartUp, AFactoryFolderLinkedToTheUserFolderLeavesTheUsersPresetsAloneAndThePluginStarts)
+{
+    // Run in a process of its own (as ctest runs each test), this is the process's first start: the export of the
+    // embedded presets runs too.
+    lumo::test::ScopedHome home;
+    const auto root = home.getHome().getChildFile (".config/Zolvex/LUMO/Presets");
+    const auto user = root.getChildFile ("User");
+    writeText (user.getChildFile ("Default.zol"), "my own default");
+    writeText (user.getChildFile ("Mine.zol"), "mine");
+    ASSERT_TRUE (user.createSymbolicLink (root.getChildFile ("Factory"), true));
+
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        const lumo::test::Watchdog watchdog (std::chrono::seconds (5));
+        LUMOAudioProcessor processor;
+        EXPECT_NE (processor.getPresetManager(), nullptr);
+        EXPECT_FALSE (watchdog.hasFired());
+    }
+
+    EXPECT_EQ (user.getChildFile ("Default.zol").loadFileAsString(), "my own default");
+    EXPECT_EQ (user.getChildFile ("Mine.zol").loadFileAsString(), "mine");
+    EXPECT_EQ (fileNamesIn (user), juce::StringArray ({ "Default.zol", "Mine.zol" }));
 }
