@@ -1,0 +1,56 @@
+#pragma once
+
+#include "tools/hostkit/HostKit.h"
+
+#include <functional>
+#include <memory>
+
+namespace lumo::host
+{
+
+/** The plug-in's IAudioProcessor::process called straight, as a host's audio thread calls it, with audio buffers,
+    parameter changes and a transport made beforehand: nothing of JUCE's hosting side runs inside the call, so all that
+    happens in it is the plug-in's own work, its VST3 wrapper included. The instance must have been prepared (by the
+    host, as HostedLumo::prepare does) on numChannels channels and a block size of at least maximumBlockSize. Each
+    call runs on the thread that makes it; one thread at a time. */
+class ProcessCall
+{
+public:
+    ProcessCall (juce::AudioPluginInstance& plugin, int numChannels, int maximumBlockSize);
+    ~ProcessCall();
+
+    /** False when the instance gave no VST3 audio processor. */
+    [[nodiscard]] bool isReady() const noexcept;
+
+    /** The id the plug-in's VST3 wrapper gives one of our parameters. */
+    static juce::uint32 parameterId (const char* ourId);
+
+    /** A point of one parameter's automation, to arrive with the next call at a sample offset inside its block, the
+        way a host sends the points of its automation lanes; the points of a parameter go in rising offsets. False
+        when the call has no room left for it. */
+    [[nodiscard]] bool addChange (juce::uint32 parameterId, int sampleOffset, double normalisedValue) noexcept;
+
+    /** One process call on numSamples samples (at most the maximum) with the changes added since the last call;
+        false when the plug-in refused it. Makes no heap call of its own. */
+    [[nodiscard]] bool process (int numSamples) noexcept;
+
+    /** Run by the host's side whenever the plug-in reads the incoming parameter changes, that is inside process(). */
+    void setWhileChangesAreRead (std::function<void()> hook);
+
+    /** Asks the plug-in for the name of its first program, into a buffer of this host's, as a host filling its
+        program list does; false when it has none. The text is made on the plug-in's side, so any heap call made
+        meanwhile is the plug-in's own. */
+    [[nodiscard]] bool readProgramName() noexcept;
+
+    /** Whether every sample of the last call's output was finite and normal. */
+    [[nodiscard]] bool outputIsFiniteAndNormal() const noexcept;
+
+    ProcessCall (const ProcessCall&) = delete;
+    ProcessCall& operator= (const ProcessCall&) = delete;
+
+private:
+    struct Host;
+    std::unique_ptr<Host> host;
+};
+
+} // namespace lumo::host
