@@ -9,6 +9,7 @@
 #include "engine/ParameterIds.h"
 
 #include <cmath>
+#include <thread>
 
 namespace lumo::host
 {
@@ -56,6 +57,48 @@ class ProcessCallAllocations : public HostedLumo, public ::testing::WithParamInt
 {
 };
 
+/** Where a run of process calls first did heap work, if it did. */
+struct HeapCallsSeen
+{
+    int callIndex = -1;
+    std::size_t allocations = 0, deallocations = 0;
+    bool refused = false, badOutput = false;
+};
+
+/** Process calls on a thread of their own from its very first call, as on a host's audio thread started for the
+    plug-in, each counted alone; the changes of each call are added before its count starts. */
+HeapCallsSeen runOnFreshThread (ProcessCall& call, const Automation& automation, int numCalls, int numSamples)
+{
+    HeapCallsSeen seen;
+
+    std::thread audioThread ([&] {
+        for (int callIndex = 0; callIndex < numCalls && seen.callIndex < 0; ++callIndex)
+        {
+            if (! automation.addTo (call, callIndex, numSamples))
+                seen.refused = true;
+
+            std::size_t allocations = 0, deallocations = 0;
+            auto processed = false;
+
+            {
+                const ScopedThreadAllocationCount count;
+                processed = call.process (numSamples);
+                allocations = count.allocations();
+                deallocations = count.deallocations();
+            }
+
+            seen.refused = seen.refused || ! processed;
+            seen.badOutput = ! call.outputIsFiniteAndNormal();
+
+            if (allocations + deallocations > 0 || seen.refused || seen.badOutput)
+                seen = { callIndex, allocations, deallocations, seen.refused, seen.badOutput };
+        }
+    });
+
+    audioThread.join();
+    return seen;
+}
+
 TEST_P (ProcessCallAllocations, AreNoneForAnyBlockSizeWithAutomationAndBypass)
 {
     if (! ScopedThreadAllocationCount::isAvailable())
@@ -67,34 +110,13 @@ TEST_P (ProcessCallAllocations, AreNoneForAnyBlockSizeWithAutomationAndBypass)
     ASSERT_TRUE (call.isReady());
     const Automation automation;
 
-    // The first calls on a thread may set up what the plug-in keeps per thread; a host's audio thread runs for good.
-    for (int callIndex = 0; callIndex < 4; ++callIndex)
-    {
-        ASSERT_TRUE (automation.addTo (call, callIndex, 64));
-        ASSERT_TRUE (call.process (64));
-    }
-
     for (const auto numSamples : { 1, 64, 512, preparedMaximum })
     {
-        for (int callIndex = 0; callIndex < 96; ++callIndex)
-        {
-            ASSERT_TRUE (automation.addTo (call, callIndex, numSamples));
-            std::size_t allocations = 0, deallocations = 0;
-            auto processed = false;
-
-            {
-                const ScopedThreadAllocationCount count;
-                processed = call.process (numSamples);
-                allocations = count.allocations();
-                deallocations = count.deallocations();
-            }
-
-            ASSERT_TRUE (processed);
-            ASSERT_EQ (allocations + deallocations, 0u)
-                << "call " << callIndex << " on " << numSamples << " samples and " << numChannels << " channels: "
-                << allocations << " allocations and " << deallocations << " deallocations";
-            ASSERT_TRUE (call.outputIsFiniteAndNormal()) << "call " << callIndex << " on " << numSamples << " samples";
-        }
+        const auto seen = runOnFreshThread (call, automation, 96, numSamples);
+        EXPECT_EQ (seen.callIndex, -1) << "call " << seen.callIndex << " on " << numSamples << " samples and "
+                                       << numChannels << " channels: " << seen.allocations << " allocations and "
+                                       << seen.deallocations << " deallocations"
+                                       << (seen.refused ? ", refused" : "") << (seen.badOutput ? ", bad output" : "");
     }
 }
 
