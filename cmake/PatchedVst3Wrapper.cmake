@@ -1,9 +1,9 @@
 # JUCE's VST3 wrapper with two checks of ours on the state a host hands back, a fix that keeps the host's run loop
-# for every view still open, the list flag on choice parameters and an audio thread free of heap calls (each patch in
-# patches/ says why), compiled into the plug-in in place of the installed file. The wrapper's helpers in JUCE's
-# juce_VST3Common.h are patched too: the patched wrapper includes its copy of that header from beside itself. The
-# patched copies live in the build tree only; the configure step stops with an error when a patch no longer applies
-# to the installed JUCE.
+# for every view still open, the list flag on choice parameters, an audio thread free of heap calls and blocks longer
+# than the host set up taken in slices (each patch in patches/ says why), compiled into the plug-in in place of the
+# installed file. The wrapper's helpers in JUCE's juce_VST3Common.h are patched too: the patched wrapper includes its
+# copy of that header from beside itself. The patched copies live in the build tree only; the configure step stops
+# with an error when a patch no longer applies to the installed JUCE.
 function (lumo_use_patched_vst3_wrapper pluginTarget)
     set (clientDir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
     set (clientSource "${clientDir}/juce_audio_plugin_client_VST3.cpp")
@@ -14,7 +14,8 @@ function (lumo_use_patched_vst3_wrapper pluginTarget)
         "${PROJECT_SOURCE_DIR}/patches/juce-vst3-wrapper-private-data.patch"
         "${PROJECT_SOURCE_DIR}/patches/juce-vst3-wrapper-shared-run-loop.patch"
         "${PROJECT_SOURCE_DIR}/patches/juce-vst3-wrapper-choice-lists.patch"
-        "${PROJECT_SOURCE_DIR}/patches/juce-vst3-wrapper-audio-thread-heap.patch")
+        "${PROJECT_SOURCE_DIR}/patches/juce-vst3-wrapper-audio-thread-heap.patch"
+        "${PROJECT_SOURCE_DIR}/patches/juce-vst3-wrapper-long-blocks.patch")
     set (stagingDir "${CMAKE_BINARY_DIR}/juce-vst3-wrapper/staging")
     set (copyDir "${CMAKE_BINARY_DIR}/juce-vst3-wrapper/juce_audio_plugin_client")
     set_property (DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS

@@ -2,6 +2,7 @@
 // dense automation (that the process call allocates nothing is counted in ProcessAllocationTests.cpp).
 
 #include "HostedLumo.h"
+#include "ProcessCall.h"
 
 #include "tests/support/Signals.h"
 
@@ -202,6 +203,28 @@ TEST_F (HostedLumo, TakesBlocksOfChangingSizeUpToThePreparedMaximum)
         auto audio = lumo::test::noise (call, size);
         plugin->processBlock (audio, midi);
         ASSERT_TRUE (isFiniteAndNormal (audio)) << "call " << call << " of " << size << " samples";
+    }
+}
+
+TEST_F (HostedLumo, TakesBlocksLongerThanTheHostSetUp)
+{
+    // A host promises the longest block it will send, and the plug-in's buffers are sized to it; a host that sends
+    // more anyway must still get every sample processed, not its buffers overrun.
+    for (const auto numChannels : { 1, 2 })
+    {
+        SCOPED_TRACE (testing::Message() << numChannels << " channels");
+        auto instance = load();
+        ASSERT_NE (instance, nullptr);
+        prepare (*instance, numChannels, 48000.0, 64);
+        ProcessCall call (*instance, numChannels, 8192);
+        ASSERT_TRUE (call.isReady());
+
+        for (const auto numSamples : { 8192, 64, 1000, 65, 63, 8192 })
+        {
+            ASSERT_TRUE (call.process (numSamples)) << numSamples << " samples";
+            EXPECT_TRUE (call.outputIsFiniteAndNormal()) << numSamples << " samples";
+            EXPECT_GT (call.outputPeak (numSamples - 32), 0.01f) << "the end of a block of " << numSamples;
+        }
     }
 }
 

@@ -106,11 +106,12 @@ TEST_P (ProcessCallAllocations, AreNoneForAnyBlockSizeWithAutomationAndBypass)
 
     const auto numChannels = GetParam();
     prepare (*plugin, numChannels, 48000.0, preparedMaximum);
-    ProcessCall call (*plugin, numChannels, preparedMaximum);
+    constexpr int longerThanPrepared = 3 * preparedMaximum + 7; // what a misbehaving host may send
+    ProcessCall call (*plugin, numChannels, longerThanPrepared);
     ASSERT_TRUE (call.isReady());
     const Automation automation;
 
-    for (const auto numSamples : { 1, 64, 512, preparedMaximum })
+    for (const auto numSamples : { 1, 64, 512, preparedMaximum, longerThanPrepared })
     {
         const auto seen = runOnFreshThread (call, automation, 96, numSamples);
         EXPECT_EQ (seen.callIndex, -1) << "call " << seen.callIndex << " on " << numSamples << " samples and "

@@ -8,9 +8,11 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor")
 #include <pluginterfaces/vst/ivstunits.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace lumo::host
@@ -264,6 +266,9 @@ bool ProcessCall::process (int numSamples) noexcept
     host->inputBus.silenceFlags = 0;
     host->outputBus.silenceFlags = 0;
     host->data.numSamples = numSamples;
+
+    for (auto& channel : host->outputs)
+        std::fill (channel.begin(), channel.begin() + numSamples, std::numeric_limits<float>::quiet_NaN());
     host->lastNumSamples = numSamples;
 
     const auto result = host->processor->process (host->data);
@@ -292,6 +297,17 @@ bool ProcessCall::outputIsFiniteAndNormal() const noexcept
                 return false;
 
     return true;
+}
+
+float ProcessCall::outputPeak (int fromSample) const noexcept
+{
+    auto peak = 0.0f;
+
+    for (const auto& channel : host->outputs)
+        for (int i = juce::jmax (0, fromSample); i < host->lastNumSamples; ++i)
+            peak = juce::jmax (peak, std::abs (channel[(size_t) i]));
+
+    return peak;
 }
 
 } // namespace lumo::host

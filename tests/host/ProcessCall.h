@@ -11,8 +11,9 @@ namespace lumo::host
 /** The plug-in's IAudioProcessor::process called straight, as a host's audio thread calls it, with audio buffers,
     parameter changes and a transport made beforehand: nothing of JUCE's hosting side runs inside the call, so all that
     happens in it is the plug-in's own work, its VST3 wrapper included. The instance must have been prepared (by the
-    host, as HostedLumo::prepare does) on numChannels channels and a block size of at least maximumBlockSize. Each
-    call runs on the thread that makes it; one thread at a time. */
+    host, as HostedLumo::prepare does) on numChannels channels; blocks go up to maximumBlockSize samples, which may be
+    more than the instance was prepared for, as a misbehaving host would send. Each call runs on the thread that makes
+    it; one thread at a time. */
 class ProcessCall
 {
 public:
@@ -42,8 +43,12 @@ public:
         meanwhile is the plug-in's own. */
     [[nodiscard]] bool readProgramName() noexcept;
 
-    /** Whether every sample of the last call's output was finite and normal. */
+    /** Whether every sample of the last call's output was written, finite and normal (the output holds NaN before
+        each call). */
     [[nodiscard]] bool outputIsFiniteAndNormal() const noexcept;
+
+    /** The largest magnitude in the last call's output from the given sample on. */
+    [[nodiscard]] float outputPeak (int fromSample = 0) const noexcept;
 
     ProcessCall (const ProcessCall&) = delete;
     ProcessCall& operator= (const ProcessCall&) = delete;
