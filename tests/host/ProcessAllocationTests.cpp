@@ -66,7 +66,8 @@ struct HeapCallsSeen
 };
 
 /** Process calls on a thread of their own from its very first call, as on a host's audio thread started for the
-    plug-in, each counted alone; the changes of each call are added before its count starts. */
+    plug-in, each counted alone; the changes of each call are added before its count starts. Two calls in eight send
+    silence, flagged so. */
 HeapCallsSeen runOnFreshThread (ProcessCall& call, const Automation& automation, int numCalls, int numSamples)
 {
     HeapCallsSeen seen;
@@ -76,6 +77,8 @@ HeapCallsSeen runOnFreshThread (ProcessCall& call, const Automation& automation,
         {
             if (! automation.addTo (call, callIndex, numSamples))
                 seen.refused = true;
+
+            call.sendSilence (callIndex % 8 >= 6); // a stopped track's input now and then, flagged silent
 
             std::size_t allocations = 0, deallocations = 0;
             auto processed = false;
@@ -104,7 +107,16 @@ TEST_P (ProcessCallAllocations, AreNoneForAnyBlockSizeWithAutomationAndBypass)
     if (! ScopedThreadAllocationCount::isAvailable())
         GTEST_SKIP() << "the sanitizer runtime owns the allocator in this build";
 
+    // First the other layout, then this one: the host sets the new layout up between the plug-in's set-up for
+    // processing and its activation, as JUCE's host and many others do.
     const auto numChannels = GetParam();
+    {
+        prepare (*plugin, 3 - numChannels, 48000.0, 256);
+        ProcessCall before (*plugin, 3 - numChannels, 256);
+        ASSERT_TRUE (before.process (256));
+        plugin->releaseResources();
+    }
+
     prepare (*plugin, numChannels, 48000.0, preparedMaximum);
     constexpr int longerThanPrepared = 3 * preparedMaximum + 7; // what a misbehaving host may send
     ProcessCall call (*plugin, numChannels, longerThanPrepared);

@@ -151,8 +151,9 @@ struct ProcessCall::Host
     Vst::ProgramListID programList = Vst::kNoProgramListId;
     Vst::String128 programName {};
     int numChannels = 0, maximumBlockSize = 0;
-    std::vector<std::vector<float>> inputs, outputs;
-    std::vector<float*> inputPointers, outputPointers;
+    std::vector<std::vector<float>> inputs, silence, outputs;
+    std::vector<float*> inputPointers, silentPointers, outputPointers;
+    bool silent = false;
     Vst::AudioBusBuffers inputBus, outputBus;
     Changes incoming, outgoing;
     Vst::ProcessContext transport {};
@@ -196,12 +197,14 @@ ProcessCall::ProcessCall (juce::AudioPluginInstance& plugin, int numChannels, in
     for (int channel = 0; channel < numChannels; ++channel)
     {
         host->inputs.push_back (noise (maximumBlockSize, channel + 1));
+        host->silence.emplace_back ((size_t) maximumBlockSize, 0.0f);
         host->outputs.emplace_back ((size_t) maximumBlockSize, 0.0f);
     }
 
     for (int channel = 0; channel < numChannels; ++channel)
     {
         host->inputPointers.push_back (host->inputs[(size_t) channel].data());
+        host->silentPointers.push_back (host->silence[(size_t) channel].data());
         host->outputPointers.push_back (host->outputs[(size_t) channel].data());
     }
 
@@ -263,7 +266,8 @@ bool ProcessCall::process (int numSamples) noexcept
         return false;
 
     host->outgoing.clear();
-    host->inputBus.silenceFlags = 0;
+    host->inputBus.channelBuffers32 = host->silent ? host->silentPointers.data() : host->inputPointers.data();
+    host->inputBus.silenceFlags = host->silent ? (((uint64) 1 << host->numChannels) - 1) : 0;
     host->outputBus.silenceFlags = 0;
     host->data.numSamples = numSamples;
 
@@ -276,6 +280,11 @@ bool ProcessCall::process (int numSamples) noexcept
     host->incoming.clear();
     host->transport.projectTimeSamples += numSamples;
     return result == kResultOk;
+}
+
+void ProcessCall::sendSilence (bool silent) noexcept
+{
+    host->silent = silent;
 }
 
 void ProcessCall::setWhileChangesAreRead (std::function<void()> hook)

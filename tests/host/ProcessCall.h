@@ -35,6 +35,10 @@ public:
         false when the plug-in refused it. Makes no heap call of its own. */
     [[nodiscard]] bool process (int numSamples) noexcept;
 
+    /** From the next call on, sends silence with every input channel flagged silent in the bus's silence flags, as
+        hosts do for a stopped track, or the noise the calls send otherwise. */
+    void sendSilence (bool silent) noexcept;
+
     /** Run by the host's side whenever the plug-in reads the incoming parameter changes, that is inside process(). */
     void setWhileChangesAreRead (std::function<void()> hook);
 
