@@ -6,9 +6,6 @@
 #include "ProcessCall.h"
 #include "ThreadAllocations.h"
 
-#include "engine/ParameterIds.h"
-
-#include <cmath>
 #include <thread>
 
 namespace lumo::host
@@ -17,41 +14,6 @@ namespace
 {
 
 constexpr int preparedMaximum = 1024;
-
-/** What a host's automation sends with one call: parameters moving in points across the block, the choices and a
-    switch stepping on their way, and the bypass turning on or off every sixteen calls, in the middle of a block. */
-class Automation
-{
-public:
-    bool addTo (ProcessCall& call, int callIndex, int numSamples) const
-    {
-        const int offsets[] = { 0, numSamples / 2, numSamples - 1 };
-        const auto pointsPerLane = numSamples >= 3 ? 3 : 1;
-        auto added = true;
-
-        for (size_t lane = 0; lane < ids.size(); ++lane)
-            for (int point = 0; point < pointsPerLane; ++point)
-                added = added
-                        && call.addChange (ids[lane],
-                                           offsets[point],
-                                           0.5 + 0.5 * std::sin (0.37 * (callIndex * 3 + point) + (double) lane));
-
-        if (callIndex % 16 == 0)
-            added = added && call.addChange (bypass, numSamples / 2, (callIndex / 16) % 2 == 0 ? 1.0 : 0.0);
-
-        return added;
-    }
-
-private:
-    const std::vector<juce::uint32> ids {
-        ProcessCall::parameterId (ParamIds::threshold), ProcessCall::parameterId (ParamIds::releaseMs),
-        ProcessCall::parameterId (ParamIds::mix),       ProcessCall::parameterId (ParamIds::drive),
-        ProcessCall::parameterId (ParamIds::tilt),      ProcessCall::parameterId (ParamIds::outputLpf),
-        ProcessCall::parameterId (ParamIds::mode),      ProcessCall::parameterId (ParamIds::safeMode),
-        ProcessCall::parameterId (ParamIds::trafoOn),   ProcessCall::parameterId (ParamIds::dualMono),
-    };
-    const juce::uint32 bypass = ProcessCall::parameterId (ParamIds::bypassOn);
-};
 
 class ProcessCallAllocations : public HostedLumo, public ::testing::WithParamInterface<int>
 {
@@ -68,7 +30,7 @@ struct HeapCallsSeen
 /** Process calls on a thread of their own from its very first call, as on a host's audio thread started for the
     plug-in, each counted alone; the changes of each call are added before its count starts. Two calls in eight send
     silence, flagged so. */
-HeapCallsSeen runOnFreshThread (ProcessCall& call, const Automation& automation, int numCalls, int numSamples)
+HeapCallsSeen runOnFreshThread (ProcessCall& call, const AutomationLanes& automation, int numCalls, int numSamples)
 {
     HeapCallsSeen seen;
 
@@ -121,7 +83,7 @@ TEST_P (ProcessCallAllocations, AreNoneForAnyBlockSizeWithAutomationAndBypass)
     constexpr int longerThanPrepared = 3 * preparedMaximum + 7; // what a misbehaving host may send
     ProcessCall call (*plugin, numChannels, longerThanPrepared);
     ASSERT_TRUE (call.isReady());
-    const Automation automation;
+    const AutomationLanes automation;
 
     for (const auto numSamples : { 1, 64, 512, preparedMaximum, longerThanPrepared })
     {

@@ -1,5 +1,7 @@
 #include "ProcessCall.h"
 
+#include "engine/ParameterIds.h"
+
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor")
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -317,6 +319,36 @@ float ProcessCall::outputPeak (int fromSample) const noexcept
             peak = juce::jmax (peak, std::abs (channel[(size_t) i]));
 
     return peak;
+}
+
+//==============================================================================
+AutomationLanes::AutomationLanes()
+    : ids { ProcessCall::parameterId (ParamIds::threshold), ProcessCall::parameterId (ParamIds::releaseMs),
+            ProcessCall::parameterId (ParamIds::mix),       ProcessCall::parameterId (ParamIds::drive),
+            ProcessCall::parameterId (ParamIds::tilt),      ProcessCall::parameterId (ParamIds::outputLpf),
+            ProcessCall::parameterId (ParamIds::mode),      ProcessCall::parameterId (ParamIds::safeMode),
+            ProcessCall::parameterId (ParamIds::trafoOn),   ProcessCall::parameterId (ParamIds::dualMono) },
+      bypass (ProcessCall::parameterId (ParamIds::bypassOn))
+{
+}
+
+bool AutomationLanes::addTo (ProcessCall& call, int callIndex, int numSamples) const noexcept
+{
+    const int offsets[] = { 0, numSamples / 2, numSamples - 1 };
+    const auto pointsPerLane = numSamples >= 3 ? 3 : 1;
+    auto added = true;
+
+    for (size_t lane = 0; lane < ids.size(); ++lane)
+        for (int point = 0; point < pointsPerLane; ++point)
+            added = added
+                    && call.addChange (ids[lane],
+                                       offsets[point],
+                                       0.5 + 0.5 * std::sin (0.37 * (callIndex * 3 + point) + (double) lane));
+
+    if (callIndex % 16 == 0)
+        added = added && call.addChange (bypass, numSamples / 2, (callIndex / 16) % 2 == 0 ? 1.0 : 0.0);
+
+    return added;
 }
 
 } // namespace lumo::host

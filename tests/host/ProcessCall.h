@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace lumo::host
 {
@@ -60,6 +61,21 @@ public:
 private:
     struct Host;
     std::unique_ptr<Host> host;
+};
+
+/** What a host's automation sends with one call: parameters moving in points across the block, the choices and the
+    switches stepping on their way, and the bypass turning on or off every sixteen calls, in the middle of a block. */
+class AutomationLanes
+{
+public:
+    AutomationLanes();
+
+    /** Adds the points of the given call; false when the call had no room for them. Allocates nothing. */
+    [[nodiscard]] bool addTo (ProcessCall& call, int callIndex, int numSamples) const noexcept;
+
+private:
+    std::vector<juce::uint32> ids;
+    juce::uint32 bypass = 0;
 };
 
 } // namespace lumo::host
