@@ -102,9 +102,10 @@ INSTANTIATE_TEST_SUITE_P (Layouts,
 
 TEST_F (HostedLumo, ProcessCallCountSeesWhatThePlugInAllocatesInsideTheCall)
 {
-    // The count must reach into the loaded LUMO.vst3, whose heap calls go through its own dynamic links. Here the
-    // plug-in makes a text in the middle of a process call: the host reads a program name while the wrapper reads
-    // the call's parameter changes, and the plug-in builds the name on its side.
+    // The count must reach into the loaded LUMO.vst3, whose heap calls come to this program's counting replacements
+    // only through the dynamic linker. Here the plug-in makes a text in the middle of a process call: the host reads
+    // a program name while the wrapper reads the call's parameter changes, and the plug-in builds the name on its
+    // side, as a juce::String.
     if (! ScopedThreadAllocationCount::isAvailable())
         GTEST_SKIP() << "the sanitizer runtime owns the allocator in this build";
 
