@@ -1,8 +1,8 @@
-// What a strict host throws at the built bundle: many instances, unusual rates and block sizes, hostile input,
-// dense automation, and a process call that must not allocate.
+// What a strict host throws at the built bundle: many instances, unusual rates and block sizes, hostile input and
+// dense automation (that the process call allocates nothing is counted in ProcessAllocationTests.cpp).
 
 #include "HostedLumo.h"
-#include "ThreadAllocations.h"
+#include "ProcessCall.h"
 
 #include "tests/support/Signals.h"
 
@@ -206,6 +206,28 @@ TEST_F (HostedLumo, TakesBlocksOfChangingSizeUpToThePreparedMaximum)
     }
 }
 
+TEST_F (HostedLumo, TakesBlocksLongerThanTheHostSetUp)
+{
+    // A host promises the longest block it will send, and the plug-in's buffers are sized to it; a host that sends
+    // more anyway must still get every sample processed, not its buffers overrun.
+    for (const auto numChannels : { 1, 2 })
+    {
+        SCOPED_TRACE (testing::Message() << numChannels << " channels");
+        auto instance = load();
+        ASSERT_NE (instance, nullptr);
+        prepare (*instance, numChannels, 48000.0, 64);
+        ProcessCall call (*instance, numChannels, 8192);
+        ASSERT_TRUE (call.isReady());
+
+        for (const auto numSamples : { 8192, 64, 1000, 65, 63, 8192 })
+        {
+            ASSERT_TRUE (call.process (numSamples)) << numSamples << " samples";
+            EXPECT_TRUE (call.outputIsFiniteAndNormal()) << numSamples << " samples";
+            EXPECT_GT (call.outputPeak (numSamples - 32), 0.01f) << "the end of a block of " << numSamples;
+        }
+    }
+}
+
 TEST_F (HostedLumo, TakesPrepareAgainWithoutRelease)
 {
     prepare (*plugin, 2, 44100.0, 128);
@@ -281,41 +303,6 @@ INSTANTIATE_TEST_SUITE_P (BadInputs,
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
-TEST_F (HostedLumo, AllocatesNothingInsideTheProcessCall)
-{
-    if (! ScopedThreadAllocationCount::isAvailable())
-        GTEST_SKIP() << "the sanitizer runtime owns the allocator in this build";
-
-    constexpr int block = 256;
-    prepare (*plugin, 2, 48000.0, block);
-    auto audio = lumo::test::noise (1, block);
-    juce::MidiBuffer midi;
-    const auto allocationsOfOneCall = [&] {
-        const ScopedThreadAllocationCount allocations;
-        plugin->processBlock (audio, midi);
-        return allocations.count();
-    };
-
-    // JUCE 7.0.5's VST3 wrapper copies its channel map on every call, before and around our processBlock. Calls
-    // that bring no parameter change set the floor (our processing itself allocates nothing, which the engine's own
-    // allocation test counts without the wrapper); changes arriving with a call must add nothing to it.
-    plugin->processBlock (audio, midi); // the first call also fills the host's and the wrapper's pointer lists
-    std::size_t wrapperFloor = 0;
-
-    for (int call = 0; call < 8; ++call)
-        wrapperFloor = juce::jmax (wrapperFloor, allocationsOfOneCall());
-
-    juce::Random random (3);
-
-    for (int call = 0; call < 64; ++call)
-    {
-        if (call % 4 == 0)
-            setRandomly (*plugin, random); // changes arrive with the call, as with host automation
-
-        ASSERT_LE (allocationsOfOneCall(), wrapperFloor) << "process call " << call << " allocated in our code";
-    }
-}
-
 TEST_F (HostedLumo, PublishesOneNamedProgram)
 {
     EXPECT_EQ (publishedProgramNames (*plugin), juce::StringArray ("Default"));

@@ -2,6 +2,8 @@
 // private X server, while audio runs and the host automates parameters from its audio thread. What the window shows
 // is read back from the X server itself.
 #include "HostedLumo.h"
+#include "ProcessCall.h"
+#include "ThreadAllocations.h"
 
 #include "tests/support/Signals.h"
 #include "tests/support/Snapshots.h"
@@ -428,6 +430,68 @@ TEST_F (HostedWindow, AWindowKeepsRunningWhenAnotherInstancesWindowCloses)
     audio.stop();
     EXPECT_GT (audio.blocksDone(), 0);
     EXPECT_TRUE (audio.allSound());
+}
+
+TEST_F (HostedWindow, AudioThreadMakesNoHeapCallWhileTheWindowShowsItsMeters)
+{
+    // With the window open, the plug-in's process call also feeds the meters, and each parameter change it brings
+    // reaches the window's controls: none of it may allocate or free on the audio thread. The calls go straight to
+    // the plug-in's IAudioProcessor, from the first call of a fresh thread, each counted alone.
+    if (! ScopedThreadAllocationCount::isAvailable())
+        GTEST_SKIP() << "the sanitizer runtime owns the allocator in this build";
+
+    constexpr int block = 256;
+    prepare (*plugin, 2, 48000.0, block);
+    ProcessCall call (*plugin, 2, block);
+    ASSERT_TRUE (call.isReady());
+    auto window = openWindow (*plugin);
+    ASSERT_NE (window, nullptr);
+    const auto before = grabFromScreen (*window);
+
+    const AutomationLanes automation;
+    std::atomic<bool> keepGoing { true };
+    std::atomic<int> callsDone { 0 }, firstWithHeapCalls { -1 };
+    std::size_t allocations = 0, deallocations = 0; // of that call, read after the thread is joined
+    auto allProcessed = true;
+
+    std::thread audioThread ([&] {
+        for (int callIndex = 0; keepGoing; ++callIndex)
+        {
+            allProcessed = automation.addTo (call, callIndex, block) && allProcessed;
+            std::size_t allocated = 0, freed = 0;
+
+            {
+                const ScopedThreadAllocationCount count;
+                allProcessed = call.process (block) && allProcessed;
+                allocated = count.allocations();
+                freed = count.deallocations();
+            }
+
+            if (allocated + freed > 0 && firstWithHeapCalls < 0)
+            {
+                allocations = allocated;
+                deallocations = freed;
+                firstWithHeapCalls = callIndex;
+            }
+
+            ++callsDone;
+            std::this_thread::sleep_for (std::chrono::milliseconds (4)); // about the pace of a real host
+        }
+    });
+
+    const auto metersMoved =
+        pumpUntil ([&] { return ! sameArea (before, grabFromScreen (*window), metersArea); }, 10000);
+    pumpUntil ([&] { return callsDone >= 400; }, 20000); // the bypass turns on and off a dozen times meanwhile
+    keepGoing = false;
+    audioThread.join();
+    window.reset();
+
+    EXPECT_TRUE (metersMoved) << "the meters never moved";
+    EXPECT_GE (callsDone.load(), 400);
+    EXPECT_TRUE (allProcessed);
+    EXPECT_EQ (firstWithHeapCalls.load(), -1)
+        << "process call " << firstWithHeapCalls.load() << " made " << allocations << " allocations and "
+        << deallocations << " deallocations";
 }
 } // namespace
 } // namespace lumo::host
