@@ -22,13 +22,6 @@ function (lumo_use_patched_message_queue)
     # The module's target hands its translation unit to whatever links it: hand it the copy instead. The copy's
     # include of "native/juce_linux_Messaging.cpp" finds the patched file beside it; its other includes resolve in
     # the installed module.
-    get_target_property (moduleSources juce_events INTERFACE_SOURCES)
-    list (FIND moduleSources "${moduleSource}" moduleIndex)
-    if (moduleIndex LESS 0)
-        message (FATAL_ERROR "juce_events no longer lists ${moduleSource}")
-    endif()
-    list (REMOVE_AT moduleSources ${moduleIndex})
-    list (APPEND moduleSources "${copyDir}/juce_events.cpp")
-    set_target_properties (juce_events PROPERTIES INTERFACE_SOURCES "${moduleSources}")
+    lumo_replace_interface_source (juce_events "${moduleSource}" "${copyDir}/juce_events.cpp")
     target_include_directories (juce_events INTERFACE "${moduleDir}")
 endfunction()

@@ -33,14 +33,8 @@ function (lumo_use_patched_vst3_wrapper pluginTarget)
     configure_file ("${clientSource}" "${copyDir}/juce_audio_plugin_client_VST3.cpp" COPYONLY)
 
     # JUCE's VST3 client target hands its translation unit to the plug-in: hand it the copy instead
-    get_target_property (clientSources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
-    list (FIND clientSources "${clientSource}" clientIndex)
-    if (clientIndex LESS 0)
-        message (FATAL_ERROR "juce_audio_plugin_client_VST3 no longer lists ${clientSource}")
-    endif()
-    list (REMOVE_AT clientSources ${clientIndex})
-    list (APPEND clientSources "${copyDir}/juce_audio_plugin_client_VST3.cpp")
-    set_target_properties (juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${clientSources}")
+    lumo_replace_interface_source (juce_audio_plugin_client_VST3 "${clientSource}"
+        "${copyDir}/juce_audio_plugin_client_VST3.cpp")
 
     # the wrapper includes its neighbours as "../utility/...": let those resolve in the installed module
     target_include_directories ("${pluginTarget}" PRIVATE "${clientDir}/VST3")
