@@ -352,19 +352,6 @@ juce::MemoryBlock saveState (juce::AudioPluginInstance& plugin)
     return state;
 }
 
-bool saveStateToFile (juce::AudioPluginInstance& plugin, const juce::File& file, juce::String& error)
-{
-    const auto state = saveState (plugin);
-
-    if (! file.replaceWithData (state.getData(), state.getSize()))
-    {
-        error = "could not write " + file.getFullPathName();
-        return false;
-    }
-
-    return true;
-}
-
 bool restoreStateFromFile (juce::AudioPluginInstance& plugin, const juce::File& file, juce::String& error)
 {
     juce::MemoryBlock state;

@@ -104,7 +104,6 @@ namespace vst3Flags
 //==============================================================================
 /** The instance's state as the host stores it with a project. */
 juce::MemoryBlock saveState (juce::AudioPluginInstance& plugin);
-bool saveStateToFile (juce::AudioPluginInstance& plugin, const juce::File& file, juce::String& error);
 bool restoreStateFromFile (juce::AudioPluginInstance& plugin, const juce::File& file, juce::String& error);
 
 //==============================================================================
