@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace lumo::test
 {
 void pumpMessages (int milliseconds)
@@ -22,6 +24,15 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
     }
 
     return true;
+}
+
+bool pumpUntilDelayedCallsHaveRun (int delayMs, int timeoutMs)
+{
+    // JUCE's timers fire in the order they fall due, and a timer falls due after those of the same delay started
+    // before it: once this one has run, so have they. The flag is shared, so a late call never writes to a dead stack.
+    auto hasRun = std::make_shared<bool> (false);
+    juce::Timer::callAfterDelay (delayMs, [hasRun] { *hasRun = true; });
+    return pumpUntil ([hasRun] { return *hasRun; }, timeoutMs);
 }
 
 juce::int64 WindowDriver::nextEventTime()

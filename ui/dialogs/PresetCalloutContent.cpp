@@ -225,7 +225,7 @@ void PresetCalloutContent::updateCalloutSize()
     box->setTopLeftPosition (position);
 
     // The box re-places itself around its target when its content changes size; put it back once that is done.
-    juce::Timer::callAfterDelay (1, [safeBox = juce::Component::SafePointer<juce::CallOutBox> (box), position] {
+    juce::Timer::callAfterDelay (replaceDelayMs, [safeBox = juce::Component::SafePointer<juce::CallOutBox> (box), position] {
         if (safeBox != nullptr)
             safeBox->setTopLeftPosition (position);
     });

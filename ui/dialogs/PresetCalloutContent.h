@@ -55,6 +55,9 @@ public:
     static constexpr int maxVisibleRows = 14;
     static constexpr int listInset = 4;
 
+    /** After a resize the box re-places itself around its target; the content puts it back this much later. */
+    static constexpr int replaceDelayMs = 1;
+
 private:
     FolderState& folders() noexcept { return folderState != nullptr ? *folderState : ownFolderState; }
     const FolderState& folders() const noexcept { return folderState != nullptr ? *folderState : ownFolderState; }

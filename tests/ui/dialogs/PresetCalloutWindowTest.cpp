@@ -35,6 +35,7 @@ struct CalloutWindow : ::testing::Test
         }
 
         EXPECT_TRUE (pumpUntil ([this] { return box == nullptr; }));
+        EXPECT_TRUE (pumpUntilDelayedCallsHaveRun (PresetCalloutContent::replaceDelayMs));
         window.removeFromDesktop();
     }
 
