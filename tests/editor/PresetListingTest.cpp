@@ -54,7 +54,11 @@ std::vector<PresetListItem> itemsFor (std::initializer_list<const char*> referen
 class PresetRoot : public ::testing::Test
 {
 protected:
-    void TearDown() override { (void) root.deleteRecursively(); }
+    void TearDown() override
+    {
+        (void) root.deleteRecursively();
+        (void) outside.deleteRecursively();
+    }
 
     void add (const juce::String& relativePath)
     {
@@ -71,6 +75,7 @@ protected:
     }
 
     juce::File root = juce::File::createTempFile ("lumo-presets");
+    juce::File outside = juce::File::createTempFile ("lumo-outside"); // a folder of the user's beside the preset root
 };
 } // namespace
 
@@ -111,12 +116,6 @@ TEST_F (PresetRoot, ScanListsZolFilesInNaturalOrderAndSkipsEverythingElse)
 
 TEST_F (PresetRoot, LinkedFoldersAreListedAndEveryRealFolderOnlyOnce)
 {
-    const auto outside = juce::File::createTempFile ("lumo-linked");
-    struct RemoveOutside
-    {
-        juce::File folder;
-        ~RemoveOutside() { (void) folder.deleteRecursively(); }
-    } removeOutside { outside };
     for (const auto* path : { "Mine/Kick.zol", "Mine/Drums/Snare.zol", "Shipped/Default.zol" })
     {
         const auto file = outside.getChildFile (path);
@@ -138,12 +137,6 @@ TEST_F (PresetRoot, LinkedFoldersAreListedAndEveryRealFolderOnlyOnce)
 
 TEST_F (PresetRoot, LinksOutOfTheRootAreListedInTimeAndNothingIsRemovedThere)
 {
-    const auto outside = juce::File::createTempFile ("lumo-outside");
-    struct RemoveOutside
-    {
-        juce::File folder;
-        ~RemoveOutside() { (void) folder.deleteRecursively(); }
-    } removeOutside { outside };
     const auto outsideTemporary = outside.getChildFile ("Kept").getChildFile (staleTemporaryName);
     ASSERT_TRUE (outsideTemporary.getParentDirectory().createDirectory().wasOk());
     ASSERT_TRUE (outsideTemporary.replaceWithText ("half a preset"));
