@@ -312,12 +312,13 @@ ShippedPresetReport installShippedPresets (const juce::File& presetRoot, const s
     // Whatever an old manifest says, only files directly in the real factory folder are the installer's to delete:
     // a user's presets never are, and no link leads a deletion out of the installer's folders.
     const auto realFactory = folders.realFolderOf (presetRoot.getChildFile (factoryFolderName));
+    const auto retiredLines = folders.isOwn (realFactory) ? oldLines : juce::StringArray();
     std::set<juce::String> seen;
-    for (const auto& line : oldLines)
+    for (const auto& line : retiredLines)
     {
         const auto rel = normaliseRelativePath (line);
         const auto name = retiredFactoryFileName (rel);
-        if (name.isEmpty() || shipped.contains (rel) || ! folders.isOwn (realFactory) || ! seen.insert (name).second)
+        if (name.isEmpty() || shipped.contains (rel) || ! seen.insert (name).second)
             continue;
 
         // Only a regular file can be one the installer wrote (it replaces any link with its own file): a link there

@@ -225,10 +225,11 @@ void PresetCalloutContent::updateCalloutSize()
     box->setTopLeftPosition (position);
 
     // The box re-places itself around its target when its content changes size; put it back once that is done.
-    juce::Timer::callAfterDelay (replaceDelayMs, [safeBox = juce::Component::SafePointer<juce::CallOutBox> (box), position] {
+    auto putBack = [safeBox = juce::Component::SafePointer<juce::CallOutBox> (box), position] {
         if (safeBox != nullptr)
             safeBox->setTopLeftPosition (position);
-    });
+    };
+    juce::Timer::callAfterDelay (replaceDelayMs, std::move (putBack));
 }
 
 void PresetCalloutContent::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected)
