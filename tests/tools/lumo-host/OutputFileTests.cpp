@@ -128,6 +128,11 @@ TEST_P (ReadOnlyOutputTest, IsRefusedBeforeRendering)
     writeText (output.getFileName(), "kept");
     ASSERT_EQ (::chmod (output.getFullPathName().toRawUTF8(), 0444), 0);
 
+    // A checkout inside a folder closed to others (a home folder of mode 0700) keeps the user without rights from
+    // starting the tool at all: nothing to test there.
+    if (runUnprivileged ({ "--version" }).exitCode == 127)
+        GTEST_SKIP() << "a user without rights cannot start " << LUMO_HOST_PATH << " from where it is built";
+
     const auto result = runUnprivileged ({ option, output.getFileName(), "--set", "threshold=-30" });
 
     EXPECT_EQ (result.exitCode, 1);
