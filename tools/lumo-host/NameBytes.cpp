@@ -1,5 +1,8 @@
 #include "tools/lumo-host/NameBytes.h"
 
+#include <algorithm>
+#include <string>
+
 namespace lumo::host
 {
 namespace
