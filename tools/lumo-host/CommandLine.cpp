@@ -1,6 +1,7 @@
 #include "tools/lumo-host/CommandLine.h"
 
 #include "tools/lumo-host/DecimalText.h"
+#include "tools/lumo-host/NameBytes.h"
 #include "tools/lumo-host/SafeOutputFile.h"
 
 #include <map>
@@ -66,11 +67,6 @@ bool readWholeNumber (const juce::String& option, const juce::String& text, int&
     return true;
 }
 
-juce::File fileFromArgument (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
-
 /** The checks that need all the options at once. */
 bool checkCombination (const Options& options, const std::map<juce::String, juce::String>& given, juce::String& error)
 {
@@ -98,8 +94,8 @@ bool checkCombination (const Options& options, const std::map<juce::String, juce
     {
         if (has ("--in") && has (generatorOnly))
         {
-            error = juce::String (generatorOnly) + " shapes the generated signal only; --in " + options.in.getFileName()
-                    + " keeps its own rate, length and channels";
+            error = juce::String (generatorOnly) + " shapes the generated signal only; --in "
+                    + readableText (options.in.getFileName()) + " keeps its own rate, length and channels";
             return false;
         }
     }
@@ -117,7 +113,7 @@ bool checkCombination (const Options& options, const std::map<juce::String, juce
         error = "reading standard input is not supported: give --in FILE.wav";
     else if (has ("--out") && given.at ("--out") == "-")
         error = "writing to standard output is not supported: give --out FILE.wav";
-    else if (has ("--out") && ! options.out.hasFileExtension ("wav"))
+    else if (has ("--out") && ! options.out.hasSuffix (".wav"))
         error = "only WAV files are written: give --out a name ending in .wav, not " + typed ("--out");
 
     if (error.isNotEmpty())
@@ -127,7 +123,7 @@ bool checkCombination (const Options& options, const std::map<juce::String, juce
     const struct
     {
         const char *output, *input;
-        const juce::File &outputFile, &inputFile;
+        const NativePath &outputFile, &inputFile;
     } clashes[] = {
         { "--out", "--in", options.out, options.in },
         { "--out", "--load-state", options.out, options.loadState },
@@ -149,13 +145,15 @@ bool checkCombination (const Options& options, const std::map<juce::String, juce
 }
 } // namespace
 
-bool parseCommandLine (const juce::StringArray& args, Options& options, juce::String& error)
+bool parseCommandLine (const std::vector<std::string>& args, Options& options, juce::String& error)
 {
+    // Option names, numbers and settings are text; a byte that is not UTF-8 in them is kept visible as "\xNN" and
+    // refused as what it is. Paths are kept as the bytes typed.
     std::map<juce::String, juce::String> given; // option and its text as typed, once each (--set aside)
 
-    for (int i = 0; i < args.size(); ++i)
+    for (size_t i = 0; i < args.size(); ++i)
     {
-        const auto& arg = args[i];
+        const auto arg = readableText (args[i]);
 
         if (flagOptions.contains (arg))
         {
@@ -172,13 +170,14 @@ bool parseCommandLine (const juce::StringArray& args, Options& options, juce::St
             return false;
         }
 
-        if (i + 1 >= args.size() || args[i + 1].startsWith ("--"))
+        if (i + 1 >= args.size() || args[i + 1].rfind ("--", 0) == 0)
         {
             error = arg + " needs a value";
             return false;
         }
 
-        const auto value = args[++i];
+        const auto& typed = args[++i];
+        const auto value = readableText (typed);
 
         if (arg == "--set")
         {
@@ -201,15 +200,24 @@ bool parseCommandLine (const juce::StringArray& args, Options& options, juce::St
         }
 
         if (arg == "--plugin")
-            options.bundle = fileFromArgument (value);
+        {
+            // JUCE's hosting finds the library inside the bundle by its path as text.
+            if (! isUtf8 (typed))
+            {
+                error = "--plugin needs a path in UTF-8, not '" + value + "'";
+                return false;
+            }
+
+            options.bundle = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        }
         else if (arg == "--out")
-            options.out = fileFromArgument (value);
+            options.out = NativePath::fromArgument (typed);
         else if (arg == "--in")
-            options.in = fileFromArgument (value);
+            options.in = NativePath::fromArgument (typed);
         else if (arg == "--load-state")
-            options.loadState = fileFromArgument (value);
+            options.loadState = NativePath::fromArgument (typed);
         else if (arg == "--save-state")
-            options.saveState = fileFromArgument (value);
+            options.saveState = NativePath::fromArgument (typed);
         else if ((arg == "--rate" && ! readNumber (arg, value, options.rate, error))
                  || (arg == "--seconds" && ! readNumber (arg, value, options.seconds, error))
                  || (arg == "--channels" && ! readWholeNumber (arg, value, options.channels, error))

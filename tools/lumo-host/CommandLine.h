@@ -1,7 +1,10 @@
 #pragma once
 
+#include "tools/lumo-host/NativePath.h"
+
 #include <juce_core/juce_core.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,7 +16,7 @@ struct Options
 {
     juce::File bundle;
     bool help = false, version = false, info = false;
-    juce::File in, out, loadState, saveState;
+    NativePath in, out, loadState, saveState; // as typed: a name need not be UTF-8
     double rate = 48000.0;
     double seconds = 2.0;
     int channels = 2;
@@ -24,9 +27,10 @@ struct Options
 /** The help text, with the exit codes. */
 extern const char* const usageText;
 
-/** Reads and checks the arguments (not the program name) on top of the defaults in options: false with the reason
-    when they do not make a command that can run: an unknown option, a value that is not a number or out of range,
-    an option that would be ignored, an output that is not a .wav file or that names one of the inputs. */
-[[nodiscard]] bool parseCommandLine (const juce::StringArray& args, Options& options, juce::String& error);
+/** Reads and checks the arguments (not the program name), as the bytes the shell passed, on top of the defaults in
+    options: false with the reason when they do not make a command that can run: an unknown option, a value that is
+    not a number or out of range, an option that would be ignored, an output that is not a .wav file or that names
+    one of the inputs. */
+[[nodiscard]] bool parseCommandLine (const std::vector<std::string>& args, Options& options, juce::String& error);
 
 } // namespace lumo::host

@@ -11,6 +11,8 @@
 #include "tools/lumo-host/WavInput.h"
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -57,7 +59,7 @@ int renderAndSave (juce::AudioPluginInstance& plugin, SignalSource* source, cons
     juce::String error;
 
     if ((source != nullptr && ! audioOutput.open (error))
-        || (options.saveState != juce::File() && ! stateOutput.open (error)))
+        || (! options.saveState.isEmpty() && ! stateOutput.open (error)))
         return fail (failed, error);
 
     if (source != nullptr)
@@ -77,10 +79,10 @@ int renderAndSave (juce::AudioPluginInstance& plugin, SignalSource* source, cons
         if (! audioOutput.commit (error))
             return fail (failed, error);
 
-        std::cout << summariseRender (result, audioOutput.getTarget()) << std::endl;
+        std::cout << summariseRender (result, audioOutput.getTarget().readable()) << std::endl;
     }
 
-    if (options.saveState != juce::File())
+    if (! options.saveState.isEmpty())
     {
         const auto state = saveState (plugin);
         const auto written = stateOutput.createStream()->write (state.getData(), state.getSize());
@@ -88,7 +90,7 @@ int renderAndSave (juce::AudioPluginInstance& plugin, SignalSource* source, cons
         if (! written || ! stateOutput.commit (error))
             return fail (failed, written ? error : stateOutput.describeWriteError());
 
-        std::cout << "state saved to " << stateOutput.getTarget().getFullPathName() << "\n";
+        std::cout << "state saved to " << stateOutput.getTarget().readable() << "\n";
     }
 
     return 0;
@@ -108,14 +110,14 @@ int run (const Options& options)
         std::cout << d.name << " " << d.version << " by " << d.manufacturerName << " (" << d.pluginFormatName << ", "
                   << options.bundle.getFullPathName() << ")\n";
 
-        if (! (options.info || options.out != juce::File() || options.saveState != juce::File()))
+        if (! (options.info || ! options.out.isEmpty() || ! options.saveState.isEmpty()))
             return 0;
     }
 
     // Everything that can be checked is checked before the first block is rendered or any file is touched.
     std::unique_ptr<SignalSource> source;
 
-    if (options.in != juce::File())
+    if (! options.in.isEmpty())
     {
         source = WavFileSource::open (options.in, error);
 
@@ -124,10 +126,10 @@ int run (const Options& options)
 
         if (source->getNumChannels() != 1 && source->getNumChannels() != 2)
             return fail (failed,
-                         "LUMO takes mono or stereo; " + options.in.getFullPathName() + " has "
+                         "LUMO takes mono or stereo; " + options.in.readable() + " has "
                              + juce::String (source->getNumChannels()) + " channels");
     }
-    else if (options.out != juce::File())
+    else if (! options.out.isEmpty())
     {
         source = std::make_unique<ToneBursts> (options.rate, options.seconds, options.channels);
     }
@@ -138,7 +140,7 @@ int run (const Options& options)
     if (plugin == nullptr)
         return fail (failed, "could not instantiate: " + error);
 
-    if (options.loadState != juce::File() && ! restoreCheckedState (*plugin, options.loadState, error))
+    if (! options.loadState.isEmpty() && ! restoreCheckedState (*plugin, options.loadState, error))
         return fail (failed, error);
 
     if (const auto status = applySettings (*plugin, options); status != 0)
@@ -153,12 +155,10 @@ int run (const Options& options)
 
 int main (int argc, char* argv[])
 {
-    juce::StringArray args;
+    // The arguments' bytes as the shell passed them: a file name need not be UTF-8.
+    const std::vector<std::string> args (argv + 1, argv + argc);
 
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::CharPointer_UTF8 (argv[i]));
-
-    if (args.isEmpty())
+    if (args.empty())
     {
         std::cerr << usageText;
         return wrongCommand;

@@ -99,7 +99,7 @@ bool renderToWav (juce::AudioPluginInstance& plugin,
     return true;
 }
 
-juce::String summariseRender (const RenderResult& result, const juce::File& output)
+juce::String summariseRender (const RenderResult& result, const juce::String& outputName)
 {
     const auto audioSeconds = (double) result.numFrames / result.sampleRate;
     const auto peak = result.peak > 0.0f ? juce::String (juce::Decibels::gainToDecibels (result.peak, -1000.0f), 2)
@@ -114,7 +114,7 @@ juce::String summariseRender (const RenderResult& result, const juce::File& outp
     if (result.samplesOverFullScale > 0)
         line << ", " << result.samplesOverFullScale << " samples over full scale";
 
-    return line + ": " + output.getFullPathName();
+    return line + ": " + outputName;
 }
 
 } // namespace lumo::host

@@ -31,7 +31,8 @@ bool renderToWav (juce::AudioPluginInstance& plugin,
                   RenderResult& result,
                   juce::String& error);
 
-/** The one line every render ends with: length, time, real-time factor, peak, samples over full scale if any. */
-juce::String summariseRender (const RenderResult& result, const juce::File& output);
+/** The one line every render ends with: length, time, real-time factor, peak, samples over full scale if any, and
+    the output's name as shown. */
+juce::String summariseRender (const RenderResult& result, const juce::String& outputName);
 
 } // namespace lumo::host

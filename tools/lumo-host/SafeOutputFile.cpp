@@ -1,7 +1,8 @@
 #include "tools/lumo-host/SafeOutputFile.h"
 
-#include "state/RealPath.h"
+#include "state/AtomicFileWrite.h"
 #include "state/ReplacementFile.h"
+#include "tools/lumo-host/NameBytes.h"
 
 #include <cerrno>
 #include <climits>
@@ -31,7 +32,7 @@ extern "C" void removeTemporariesAndStop (int signalNumber)
     ::raise (signalNumber);
 }
 
-int registerTemporary (const juce::File& file)
+int registerTemporary (const NativePath& file)
 {
     static const auto handlersInstalled = [] {
         struct sigaction action = {};
@@ -45,13 +46,13 @@ int registerTemporary (const juce::File& file)
     }();
     juce::ignoreUnused (handlersInstalled);
 
-    const auto path = file.getFullPathName();
+    const auto& path = file.getBytes();
 
     for (int i = 0; i < maxTemporaries; ++i)
     {
-        if (temporaryInUse[i] == 0 && path.getNumBytesAsUTF8() < (size_t) PATH_MAX)
+        if (temporaryInUse[i] == 0 && path.size() < (size_t) PATH_MAX)
         {
-            std::memcpy (temporaryPaths[i], path.toRawUTF8(), path.getNumBytesAsUTF8() + 1);
+            std::memcpy (temporaryPaths[i], path.c_str(), path.size() + 1);
             temporaryInUse[i] = 1;
             return i;
         }
@@ -70,13 +71,21 @@ void unregisterTemporary (int& slot) noexcept
 
 juce::String describeErrno (int errorNumber) { return std::strerror (errorNumber); }
 
-/** Why the user may not write an existing file (an errno), or 0. The rename would replace the file whatever its
-    mode, so a file the user made read-only is checked here, before anything is rendered. */
-int existingFileRefusesWriting (const juce::File& file)
+constexpr std::string_view temporaryMarker = ".lumo-host-", temporaryEnding = ".tmp";
+constexpr int randomHexDigits = 16;
+constexpr auto temporaryNameOverhead = 1 + temporaryMarker.size() + randomHexDigits + temporaryEnding.size();
+
+/** ".NAME.lumo-host-<16 hex>.tmp". A name too long to leave room for the rest within what the file system takes is
+    cut (between two characters) in the temporary's: the random part alone keeps it unique, and the rename gives
+    the output its whole name. */
+std::string temporaryNameFor (const NativePath& target)
 {
-    if (! file.existsAsFile())
-        return 0;
-    return ::access (file.getFullPathName().toRawUTF8(), W_OK) == 0 ? 0 : errno;
+    const auto name = target.getFileName();
+    const auto random = juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())
+                            .paddedLeft ('0', randomHexDigits)
+                            .toStdString();
+    return "." + std::string (leadingCharacters (name, (size_t) maxFileNameBytes - temporaryNameOverhead))
+           + std::string (temporaryMarker) + random + std::string (temporaryEnding);
 }
 
 /** Writes straight into the temporary file's descriptor; a failure goes to its SafeOutputFile. */
@@ -133,55 +142,65 @@ private:
 };
 } // namespace
 
-SafeOutputFile::SafeOutputFile (const juce::File& t) : target (t) {}
+SafeOutputFile::SafeOutputFile (const NativePath& t) : target (t) {}
 
 SafeOutputFile::~SafeOutputFile() { discard(); }
 
 bool SafeOutputFile::open (juce::String& error)
 {
-    if (target.isSymbolicLink())
+    struct stat link = {};
+
+    if (::lstat (target.c_str(), &link) == 0 && S_ISLNK (link.st_mode))
     {
         // Replace what the link points at, and keep the link.
-        if (const auto real = realPathOf (target); real != juce::File())
+        if (const auto real = target.resolved(); ! real.isEmpty())
             target = real;
     }
 
     const auto parent = target.getParentDirectory();
-    struct stat existing = {};
+    const auto cannotWrite = "cannot write " + target.readable() + ": ";
+    struct stat folder = {}, existing = {};
+    const auto folderError = ::stat (parent.c_str(), &folder) == 0 ? 0 : errno;
+    const auto targetError = ::stat (target.c_str(), &existing) == 0 ? 0 : errno;
 
-    if (! parent.exists())
-        error =
-            "cannot write " + target.getFullPathName() + ": the folder " + parent.getFullPathName() + " does not exist";
-    else if (! parent.isDirectory())
-        error = "cannot write " + target.getFullPathName() + ": " + parent.getFullPathName() + " is not a folder";
-    else if (target.isDirectory())
-        error = "cannot write " + target.getFullPathName() + ": it is a folder";
-    else if (::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && ! S_ISREG (existing.st_mode))
-        error = "cannot write " + target.getFullPathName() + ": it is not a regular file";
-    else if (const auto refused = existingFileRefusesWriting (target); refused != 0)
-        error = "cannot write " + target.getFullPathName() + ": "
-                + (refused == EACCES || refused == EPERM ? juce::String ("it is read-only") : describeErrno (refused));
+    if (folderError == ENOENT || folderError == ENOTDIR)
+        error = cannotWrite + "the folder " + parent.readable() + " does not exist";
+    else if (folderError != 0)
+        error = cannotWrite + describeErrno (folderError);
+    else if (! S_ISDIR (folder.st_mode))
+        error = cannotWrite + parent.readable() + " is not a folder";
+    else if (targetError != 0 && targetError != ENOENT)
+        error = cannotWrite + describeErrno (targetError); // a name longer than the file system takes, for one
+    else if (targetError == 0 && S_ISDIR (existing.st_mode))
+        error = cannotWrite + "it is a folder";
+    else if (targetError == 0 && ! S_ISREG (existing.st_mode))
+        error = cannotWrite + "it is not a regular file";
+    else if (targetError == 0 && ::access (target.c_str(), W_OK) != 0)
+        // The rename would replace the file whatever its mode, so a file the user made read-only is refused here.
+        error = cannotWrite
+                + (errno == EACCES || errno == EPERM ? juce::String ("it is read-only") : describeErrno (errno));
 
     if (error.isNotEmpty())
         return false;
 
     // A name no one else uses, created exclusively, with the mode and group of the file it replaces; a new output
     // gets what any new file would get here.
+    auto createError = 0;
+
     for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt)
     {
-        temporary =
-            parent.getChildFile ("." + target.getFileName() + ".lumo-host-"
-                                 + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".tmp");
-        descriptor = createReplacementFile (temporary, target, 0666);
+        temporary = target.getSiblingFile (temporaryNameFor (target));
+        descriptor = createReplacementFile (temporary.forSystemCalls(), target.forSystemCalls(), 0666);
+        createError = descriptor < 0 ? errno : 0;
 
-        if (descriptor < 0 && errno != EEXIST)
+        if (createError != 0 && createError != EEXIST)
             break;
     }
 
     if (descriptor < 0)
     {
-        error = "cannot write " + target.getFullPathName() + ": " + describeErrno (errno);
-        temporary = juce::File();
+        error = cannotWrite + describeErrno (createError);
+        temporary = {};
         return false;
     }
 
@@ -203,15 +222,14 @@ void SafeOutputFile::noteWriteError (int errorNumber) noexcept
 
 juce::String SafeOutputFile::describeWriteError() const
 {
-    return writeError != 0 ? "writing " + target.getFullPathName() + " failed: " + describeErrno (writeError)
-                           : juce::String();
+    return writeError != 0 ? "writing " + target.readable() + " failed: " + describeErrno (writeError) : juce::String();
 }
 
 bool SafeOutputFile::commit (juce::String& error)
 {
     jassert (descriptor >= 0);
     const auto fail = [&] (int errorNumber) {
-        error = "writing " + target.getFullPathName() + " failed: " + describeErrno (errorNumber);
+        error = "writing " + target.readable() + " failed: " + describeErrno (errorNumber);
         discard();
         return false;
     };
@@ -228,14 +246,14 @@ bool SafeOutputFile::commit (juce::String& error)
     if (closed != 0)
         return fail (errno);
 
-    if (::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+    if (::rename (temporary.c_str(), target.c_str()) != 0)
         return fail (errno);
 
     committed = true;
     unregisterTemporary (cleanupSlot);
 
     // The rename itself reaches the disk with the folder.
-    const auto folder = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    const auto folder = ::open (target.getParentDirectory().c_str(), O_RDONLY | O_CLOEXEC);
 
     if (folder >= 0)
     {
@@ -253,17 +271,16 @@ void SafeOutputFile::discard() noexcept
 
     descriptor = -1;
 
-    if (! committed && temporary != juce::File())
-        ::unlink (temporary.getFullPathName().toRawUTF8());
+    if (! committed && ! temporary.isEmpty())
+        ::unlink (temporary.c_str());
 
     unregisterTemporary (cleanupSlot);
 }
 
-bool isSameExistingFile (const juce::File& a, const juce::File& b)
+bool isSameExistingFile (const NativePath& a, const NativePath& b)
 {
     struct stat first = {}, second = {};
-    return ::stat (a.getFullPathName().toRawUTF8(), &first) == 0
-           && ::stat (b.getFullPathName().toRawUTF8(), &second) == 0 && first.st_dev == second.st_dev
+    return ::stat (a.c_str(), &first) == 0 && ::stat (b.c_str(), &second) == 0 && first.st_dev == second.st_dev
            && first.st_ino == second.st_ino;
 }
 

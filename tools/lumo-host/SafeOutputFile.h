@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/lumo-host/NativePath.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -10,11 +12,12 @@ namespace lumo::host
 /** An output written under a temporary name beside its target and renamed over the target only by commit(), after
     everything reached the disk: until then, on any failure, and when the process is interrupted, the target keeps
     whatever it held and the temporary file is removed. A target that is a symbolic link is written through it. A
-    file replaced keeps its permission bits and group; a new one gets the mode any new file gets. */
+    file replaced keeps its permission bits and group; a new one gets the mode any new file gets. Any name the file
+    system takes can be written: the temporary's name holds as much of the target's as fits beside its own part. */
 class SafeOutputFile
 {
 public:
-    explicit SafeOutputFile (const juce::File& target);
+    explicit SafeOutputFile (const NativePath& target);
     ~SafeOutputFile();
 
     /** Creates the temporary file; false with the reason when the target cannot be written. */
@@ -32,7 +35,7 @@ public:
     juce::String describeWriteError() const;
 
     /** The file the output ends up in (the target, or what its link points at). */
-    const juce::File& getTarget() const noexcept { return target; }
+    const NativePath& getTarget() const noexcept { return target; }
 
     /** Notes a failure of a stream handed out (from the stream itself). */
     void noteWriteError (int errorNumber) noexcept;
@@ -40,7 +43,7 @@ public:
 private:
     void discard() noexcept;
 
-    juce::File target, temporary;
+    NativePath target, temporary;
     int descriptor = -1;
     int writeError = 0;
     int cleanupSlot = -1;
@@ -50,6 +53,6 @@ private:
 
 /** True when both name one existing file, whatever the path: the same file through a link, "./x" and "x",
     a hard link. */
-bool isSameExistingFile (const juce::File& a, const juce::File& b);
+bool isSameExistingFile (const NativePath& a, const NativePath& b);
 
 } // namespace lumo::host

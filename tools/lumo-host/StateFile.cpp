@@ -191,15 +191,16 @@ void compareSlot (const juce::XmlElement& loaded,
 }
 } // namespace
 
-bool restoreCheckedState (juce::AudioPluginInstance& plugin, const juce::File& file, juce::String& error)
+bool restoreCheckedState (juce::AudioPluginInstance& plugin, const NativePath& path, juce::String& error)
 {
+    const auto file = path.forSystemCalls();
     juce::MemoryBlock data;
     juce::String reason;
     std::unique_ptr<juce::XmlElement> loaded;
 
     if (! file.exists())
     {
-        error = file.getFullPathName() + " does not exist";
+        error = path.readable() + " does not exist";
         return false;
     }
 
@@ -214,7 +215,7 @@ bool restoreCheckedState (juce::AudioPluginInstance& plugin, const juce::File& f
 
     if (loaded == nullptr)
     {
-        error = file.getFullPathName() + " is " + reason;
+        error = path.readable() + " is " + reason;
         return false;
     }
 
@@ -223,7 +224,7 @@ bool restoreCheckedState (juce::AudioPluginInstance& plugin, const juce::File& f
 
     if (saved == nullptr)
     {
-        error = "the plug-in saved no state to compare with " + file.getFullPathName() + ": it is " + reason;
+        error = "the plug-in saved no state to compare with " + path.readable() + ": it is " + reason;
         return false;
     }
 
@@ -247,8 +248,7 @@ bool restoreCheckedState (juce::AudioPluginInstance& plugin, const juce::File& f
         differences.add ("and " + juce::String (more) + " more");
     }
 
-    error = "the plug-in does not take back the state in " + file.getFullPathName() + ": "
-            + differences.joinIntoString ("; ");
+    error = "the plug-in does not take back the state in " + path.readable() + ": " + differences.joinIntoString ("; ");
     return false;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/lumo-host/NativePath.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace lumo::host
@@ -9,6 +11,6 @@ namespace lumo::host
     the plug-in took it back: false with the reason when the file is not such a state, or when the plug-in, asked
     to save again, keeps other settings than the file carries (a damaged slot, a value it does not take). Message
     thread. */
-[[nodiscard]] bool restoreCheckedState (juce::AudioPluginInstance& plugin, const juce::File& file, juce::String& error);
+[[nodiscard]] bool restoreCheckedState (juce::AudioPluginInstance& plugin, const NativePath& path, juce::String& error);
 
 } // namespace lumo::host

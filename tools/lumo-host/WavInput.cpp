@@ -329,8 +329,9 @@ private:
 };
 } // namespace
 
-bool inspectWav (const juce::File& file, WavHeader& header, juce::String& error)
+bool inspectWav (const NativePath& path, WavHeader& header, juce::String& error)
 {
+    const auto file = path.forSystemCalls();
     juce::String reason;
 
     if (! file.exists())
@@ -347,19 +348,19 @@ bool inspectWav (const juce::File& file, WavHeader& header, juce::String& error)
             return true;
     }
 
-    error = file.getFullPathName() + " " + reason;
+    error = path.readable() + " " + reason;
     return false;
 }
 
 //==============================================================================
-std::unique_ptr<WavFileSource> WavFileSource::open (const juce::File& file, juce::String& error)
+std::unique_ptr<WavFileSource> WavFileSource::open (const NativePath& path, juce::String& error)
 {
     WavHeader header;
 
-    if (! inspectWav (file, header, error))
+    if (! inspectWav (path, header, error))
         return {};
 
-    auto stream = std::make_unique<juce::FileInputStream> (file);
+    auto stream = std::make_unique<juce::FileInputStream> (path.forSystemCalls());
     std::unique_ptr<juce::AudioFormatReader> reader;
 
     if (stream->openedOk())
@@ -374,7 +375,7 @@ std::unique_ptr<WavFileSource> WavFileSource::open (const juce::File& file, juce
     if (reader == nullptr || (int) reader->numChannels != header.numChannels
         || reader->lengthInSamples < header.numFrames)
     {
-        error = file.getFullPathName() + " could not be decoded as its header describes it";
+        error = path.readable() + " could not be decoded as its header describes it";
         return {};
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/lumo-host/NativePath.h"
 #include "tools/lumo-host/SignalSource.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -24,14 +25,14 @@ struct WavHeader
 /** Reads a WAV file's header without trusting it: false with the reason when the file cannot be rendered as it
     is (missing, not a WAV file, an encoding we do not read, shorter than its header says, no audio in it). A data
     size of 0 or 0xffffffff, as a writer to a pipe leaves it, means the audio runs to the end of the file. */
-[[nodiscard]] bool inspectWav (const juce::File& file, WavHeader& header, juce::String& error);
+[[nodiscard]] bool inspectWav (const NativePath& path, WavHeader& header, juce::String& error);
 
 /** A checked WAV file, read block by block. */
 class WavFileSource : public SignalSource
 {
 public:
     /** Nullptr with the reason when the file does not pass inspectWav or cannot be opened. */
-    static std::unique_ptr<WavFileSource> open (const juce::File& file, juce::String& error);
+    static std::unique_ptr<WavFileSource> open (const NativePath& path, juce::String& error);
 
     int getNumChannels() const override { return header.numChannels; }
     double getSampleRate() const override { return header.sampleRate; }

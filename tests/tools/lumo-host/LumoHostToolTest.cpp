@@ -1,6 +1,8 @@
 #include "LumoHostToolTest.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace lumo::test
@@ -13,7 +15,13 @@ void LumoHostToolTest::SetUp()
     ASSERT_TRUE (home.createDirectory().wasOk());
 }
 
-void LumoHostToolTest::TearDown() { folder.deleteRecursively(); }
+void LumoHostToolTest::TearDown()
+{
+    // Removed by bytes: JUCE's listing decodes names as UTF-8, and some tests leave names that are not.
+    std::error_code error;
+    std::filesystem::remove_all (folder.getFullPathName().toStdString(), error);
+    EXPECT_FALSE (error) << error.message();
+}
 
 ToolResult LumoHostToolTest::run (const juce::StringArray& args, bool stderrOnTerminal)
 {
@@ -23,6 +31,11 @@ ToolResult LumoHostToolTest::run (const juce::StringArray& args, bool stderrOnTe
 ToolResult LumoHostToolTest::run (const juce::StringArray& args, std::function<void (pid_t)> whileRunning)
 {
     return runTool (LUMO_HOST_PATH, args, { folder, home, false, std::move (whileRunning) });
+}
+
+ToolResult LumoHostToolTest::runWithBytes (const std::vector<std::string>& args)
+{
+    return runTool (LUMO_HOST_PATH, args, { folder, home });
 }
 
 ToolResult LumoHostToolTest::runUnprivileged (const juce::StringArray& args)
@@ -130,6 +143,20 @@ juce::MemoryBlock contentsOf (const juce::File& file)
     return data;
 }
 
+juce::MemoryBlock contentsAt (const std::string& path)
+{
+    std::ifstream stream (path, std::ios::binary);
+    const std::string bytes ((std::istreambuf_iterator<char> (stream)), std::istreambuf_iterator<char>());
+    return { bytes.data(), bytes.size() };
+}
+
+bool writeBytesAt (const std::string& path, std::string_view bytes)
+{
+    std::ofstream stream (path, std::ios::binary | std::ios::trunc);
+    stream.write (bytes.data(), (std::streamsize) bytes.size());
+    return stream.good();
+}
+
 juce::AudioBuffer<float> readWav (const juce::File& file, double& sampleRate)
 {
     std::unique_ptr<juce::AudioFormatReader> reader (
@@ -152,10 +179,27 @@ juce::StringArray LumoHostToolTest::leftoverTemporaries() const
 {
     juce::StringArray names;
 
-    // Hidden files are listed too: the temporary names start with a dot.
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
-        if (entry.getFile().getFileName().contains (".lumo-host-"))
-            names.add (entry.getFile().getFileName());
+    // Listed by bytes, as any name may not be UTF-8 (shown with '?' for each byte past ASCII); hidden files are
+    // listed too: the temporary names start with a dot.
+    namespace fs = std::filesystem;
+    std::error_code error;
+
+    for (fs::recursive_directory_iterator
+             entry (folder.getFullPathName().toStdString(), fs::directory_options::skip_permission_denied, error),
+         end;
+         ! error && entry != end;
+         entry.increment (error))
+    {
+        auto name = entry->path().filename().native();
+
+        if (name.find (".lumo-host-") == std::string::npos)
+            continue;
+
+        for (auto& byte : name)
+            byte = (unsigned char) byte < 0x80 ? byte : '?';
+
+        names.add (name);
+    }
 
     return names;
 }

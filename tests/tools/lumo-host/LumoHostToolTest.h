@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace lumo::test
 {
 
@@ -19,11 +23,17 @@ public:
     ToolResult run (const juce::StringArray& args, bool stderrOnTerminal = false);
     ToolResult run (const juce::StringArray& args, std::function<void (pid_t)> whileRunning);
 
+    /** Runs it with arguments as bytes, which need not be UTF-8. */
+    ToolResult runWithBytes (const std::vector<std::string>& args);
+
     /** Runs it as the user "nobody" when we are root (for whom no file is read-only), with the folder and HOME
         opened to every user. */
     ToolResult runUnprivileged (const juce::StringArray& args);
 
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+
+    /** The path of a file in the folder as bytes: JUCE's File decodes a name as UTF-8 and cannot hold any other. */
+    std::string pathOf (const std::string& name) const { return folder.getFullPathName().toStdString() + "/" + name; }
 
     /** A WAV file as JUCE writes it, holding a 440 Hz sine at -12 dBFS. */
     juce::File writeWav (const juce::String& name, int numFrames, int numChannels, double sampleRate, int bits);
@@ -51,6 +61,12 @@ public:
 };
 
 juce::MemoryBlock contentsOf (const juce::File& file);
+
+/** The same for a path given as bytes; empty when the file cannot be read. */
+juce::MemoryBlock contentsAt (const std::string& path);
+
+/** Writes bytes to a path given as bytes. */
+bool writeBytesAt (const std::string& path, std::string_view bytes);
 
 /** A WAV file's audio, whole; fails the test when there is none. */
 juce::AudioBuffer<float> readWav (const juce::File& file, double& sampleRate);

@@ -5,6 +5,7 @@
 #include "tests/support/FileModes.h"
 
 #include <csignal>
+#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -79,6 +80,111 @@ INSTANTIATE_TEST_SUITE_P (
         RefusedName { "-", "writing to standard output is not supported: give --out FILE.wav" },
         RefusedName { "out.flac", "only WAV files are written: give --out a name ending in .wav, not 'out.flac'" },
         RefusedName { "out", "only WAV files are written: give --out a name ending in .wav, not 'out'" }));
+
+// A name as long as the file system takes, or in an older encoding (Latin-1 from an archive), is written like any
+// other: over an earlier file of that name, shown readably, and read back by --in and --load-state.
+struct UnusualName
+{
+    const char* what;
+    const char* option;
+    std::string name;  // as bytes
+    std::string shown; // as lumo-host prints it
+};
+
+void PrintTo (const UnusualName& c, std::ostream* os) { *os << c.what; }
+
+class UnusualNameTest : public LumoHostToolTest, public ::testing::WithParamInterface<UnusualName>
+{};
+
+TEST_P (UnusualNameTest, IsWrittenOverAnEarlierFileAndReadBack)
+{
+    const auto& c = GetParam();
+    const auto isAudio = std::string (c.option) == "--out";
+    const auto path = pathOf (c.name);
+    std::error_code error;
+    std::filesystem::create_directories (std::filesystem::path (path).parent_path(), error);
+    const std::string earlier ("an earlier output");
+    ASSERT_TRUE (writeBytesAt (path, earlier));
+
+    const auto written = isAudio ? runWithBytes ({ "--out", c.name, "--seconds", "0.1" })
+                                 : runWithBytes ({ "--save-state", c.name, "--set", "threshold=-30" });
+
+    ASSERT_EQ (written.exitCode, 0) << written.err;
+    EXPECT_TRUE (written.out.contains (folder.getFullPathName() + "/" + juce::String (c.shown))) << written.out;
+    EXPECT_NE (contentsAt (path), juce::MemoryBlock (earlier.data(), earlier.size()));
+    EXPECT_TRUE (leftoverTemporaries().isEmpty()) << leftoverTemporaries().joinIntoString (", ");
+
+    const auto readBack = isAudio ? runWithBytes ({ "--in", c.name, "--out", "copy.wav" })
+                                  : runWithBytes ({ "--load-state", c.name, "--info" });
+
+    ASSERT_EQ (readBack.exitCode, 0) << readBack.err;
+    EXPECT_TRUE (readBack.out.contains (isAudio ? "rendered 0.100 s" : "Compressor  -18.00 dB  -30.00 dB"))
+        << readBack.out;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    LumoHost,
+    UnusualNameTest,
+    ::testing::Values (
+        UnusualName { "out_of_250_bytes", "--out", std::string (246, 'a') + ".wav", std::string (246, 'a') + ".wav" },
+        UnusualName { "out_in_latin1", "--out", "caf\xe9.wav", "caf\\xe9.wav" },
+        UnusualName { "out_in_a_latin1_folder", "--out", "M\xfcller/take.wav", "M\\xfcller/take.wav" },
+        UnusualName { "state_of_255_bytes",
+                      "--save-state",
+                      std::string (249, 's') + ".state",
+                      std::string (249, 's') + ".state" },
+        UnusualName { "state_in_latin1_ending_in_a_lead_byte", "--save-state", "st\xe9", "st\\xe9" }),
+    [] (const auto& tested) { return std::string (tested.param.what); });
+
+struct RefusedBytes
+{
+    const char* what;
+    std::vector<std::string> args;
+    int exitCode;
+    const char* message; // FOLDER stands for the test's folder
+};
+
+void PrintTo (const RefusedBytes& c, std::ostream* os) { *os << c.what; }
+
+class RefusedBytesTest : public LumoHostToolTest, public ::testing::WithParamInterface<RefusedBytes>
+{};
+
+// What is refused is named readably, each byte that is not UTF-8 as "\xNN", and nothing is written.
+TEST_P (RefusedBytesTest, SaysWhyReadablyAndWritesNothing)
+{
+    const auto& c = GetParam();
+
+    const auto result = runWithBytes (c.args);
+
+    EXPECT_EQ (result.exitCode, c.exitCode);
+    EXPECT_TRUE (result.err.contains (juce::String (c.message).replace ("FOLDER", folder.getFullPathName())))
+        << result.err;
+    EXPECT_FALSE (result.out.contains ("rendered")) << result.out;
+    EXPECT_FALSE (file ("out.wav").exists());
+    EXPECT_TRUE (leftoverTemporaries().isEmpty()) << leftoverTemporaries().joinIntoString (", ");
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    LumoHost,
+    RefusedBytesTest,
+    ::testing::Values (
+        RefusedBytes {
+            "out_not_wav", { "--out", "out\xe9.flac" }, 2, "give --out a name ending in .wav, not 'out\\xe9.flac'" },
+        RefusedBytes { "out_longer_than_a_name_may_be",
+                       { "--out", std::string (252, 'a') + ".wav" },
+                       1,
+                       ".wav: File name too long" },
+        RefusedBytes {
+            "in_missing", { "--in", "take\xe9.wav", "--out", "out.wav" }, 1, "FOLDER/take\\xe9.wav does not exist" },
+        RefusedBytes {
+            "load_state_missing", { "--load-state", "my\xe9", "--info" }, 1, "FOLDER/my\\xe9 does not exist" },
+        RefusedBytes { "plugin_not_utf8",
+                       { "--plugin", "LUMO\xe9.vst3", "--info" },
+                       2,
+                       "--plugin needs a path in UTF-8, not 'LUMO\\xe9.vst3'" },
+        RefusedBytes {
+            "set_value_not_utf8", { "--set", "mode=\xe9", "--out", "out.wav" }, 2, "--set mode=\\xe9: mode takes" }),
+    [] (const auto& tested) { return std::string (tested.param.what); });
 
 struct UnwritableOutput
 {

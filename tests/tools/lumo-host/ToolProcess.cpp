@@ -95,6 +95,16 @@ std::vector<std::string> childEnvironment (const juce::File& home)
 
 ToolResult runTool (const juce::String& program, const juce::StringArray& args, const ToolRunSettings& settings)
 {
+    std::vector<std::string> texts;
+
+    for (const auto& arg : args)
+        texts.push_back (arg.toStdString());
+
+    return runTool (program, texts, settings);
+}
+
+ToolResult runTool (const juce::String& program, const std::vector<std::string>& args, const ToolRunSettings& settings)
+{
     int outPipe[2], errPipe[2] = { -1, -1 };
     int terminal = -1, terminalSlave = -1;
 
@@ -119,8 +129,7 @@ ToolResult runTool (const juce::String& program, const juce::StringArray& args, 
     // Everything the child needs is prepared before the fork.
     std::vector<std::string> argumentTexts { program.toStdString() };
 
-    for (const auto& arg : args)
-        argumentTexts.push_back (arg.toStdString());
+    argumentTexts.insert (argumentTexts.end(), args.begin(), args.end());
 
     std::vector<char*> argv;
 

@@ -3,7 +3,9 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace lumo::test
 {
@@ -33,5 +35,8 @@ constexpr int sanitizerExitCode = 66;
 /** Runs the program with the arguments and waits for it, its input from /dev/null. Its environment is ours, with
     HOME replaced and every sanitizer set to exit with sanitizerExitCode, however this test was started. */
 ToolResult runTool (const juce::String& program, const juce::StringArray& args, const ToolRunSettings& settings);
+
+/** The same with the arguments as bytes, which need not be UTF-8 (a file name from an older system). */
+ToolResult runTool (const juce::String& program, const std::vector<std::string>& args, const ToolRunSettings& settings);
 
 } // namespace lumo::test
