@@ -64,6 +64,8 @@ LUMOAudioProcessorEditor::~LUMOAudioProcessorEditor()
         if (audioProcessor.apvts.getParameter (id) != nullptr)
             audioProcessor.apvts.removeParameterListener (id, this);
 
+    audioProcessor.removeChangeFlagListener (this);
+
     auto& modalManager = *juce::ModalComponentManager::getInstance();
 
     for (int i = modalManager.getNumModalComponents(); --i >= 0;)

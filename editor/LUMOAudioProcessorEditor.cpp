@@ -41,6 +41,9 @@ LUMOAudioProcessorEditor::LUMOAudioProcessorEditor (LUMOAudioProcessor& p)
     for (int slot = 0; slot < 2; ++slot)
         slotNameCopy[(size_t) slot] = audioProcessor.getSlotPresetName (slot);
 
+    // Listening before the flags are read: a flag that changes in between is told to the window afterwards.
+    audioProcessor.addChangeFlagListener (this);
+
     for (int slot = 0; slot < 2; ++slot)
         slotDirtyCopy[(size_t) slot] = audioProcessor.isSlotDirty (slot);
 

@@ -50,6 +50,7 @@ class LUMOAudioProcessorEditor : public juce::AudioProcessorEditor,
                                  public juce::AsyncUpdater,
                                  public juce::ComponentListener,
                                  public juce::Timer,
+                                 public ChangeFlagNotifier::Listener,
                                  public ZolDialog::DialogPresenter
 {
 public:
@@ -64,6 +65,7 @@ public:
     void buttonClicked (juce::Button* button) override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleAsyncUpdate() override;
+    void changeFlagChanged() override;
     void componentVisibilityChanged (juce::Component& component) override;
     void componentBeingDeleted (juce::Component& component) override;
     void focusGained (FocusChangeType cause) override;
@@ -213,11 +215,12 @@ private:
     //==============================================================================
     int liveSlot() const noexcept { return audioProcessor.isSlotALive() ? 0 : 1; }
 
-    /** What parameterChanged has recorded for the next asynchronous update; each is taken once per update. */
+    /** What parameterChanged has recorded for the next asynchronous update; each is taken once per update. The
+        change mark is not among them: the processor tells the window of its flag once the flag is stored. */
     struct PendingUpdates
     {
-        std::atomic<bool> bypass { false }, safeMode { false }, dualMono { false }, trafo { false },
-            slotDirty { false }, mode { false }, detector { false }, knee { false }, autoRelease { false };
+        std::atomic<bool> bypass { false }, safeMode { false }, dualMono { false }, trafo { false }, mode { false },
+            detector { false }, knee { false }, autoRelease { false };
     };
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;

@@ -9,6 +9,18 @@ constexpr int panelFadeMs = 150;
 // The dismiss overlay outlives the about panel's fade a little, so that a hurried second click outside the panel
 // lands on nothing instead of on the control under it.
 constexpr int aboutCloseSwallowMs = 210;
+
+/** A panel closes by a fade of a stand-in while the panel itself waits hidden, at full opacity, for the fade's end,
+    which then hides it for good. Opened again before that end, the panel would show for a moment and vanish while its
+    button says it is open: the fade goes first, and the panel shows at once, in full. */
+void cancelRunningFadeOut (juce::Component& panel, juce::ComponentAnimator& animator)
+{
+    if (! animator.isAnimating (&panel))
+        return;
+
+    animator.cancelAnimation (&panel, false);
+    panel.setAlpha (1.0f);
+}
 } // namespace
 
 void LUMOAudioProcessorEditor::infoPanelToggled()
@@ -19,6 +31,7 @@ void LUMOAudioProcessorEditor::infoPanelToggled()
 
     if (isOpen)
     {
+        cancelRunningFadeOut (infoPanel, animator);
         bypassOverlay.toFront (false);
         infoPanel.setVisible (true);
         bringToFrontKeepingFocus (infoPanel);
@@ -57,6 +70,7 @@ void LUMOAudioProcessorEditor::toggleAboutPanel()
         dismissOverlay.setBounds (getLocalBounds());
         dismissOverlay.setVisible (true);
         dismissOverlay.toFront (false);
+        cancelRunningFadeOut (aboutPanel, panelAnimator);
         aboutPanel.toFront (false);
         aboutPanel.setVisible (true);
         panelAnimator.fadeIn (&aboutPanel, panelFadeMs);

@@ -50,27 +50,29 @@ void LUMOAudioProcessorEditor::parameterChanged (const juce::String& parameterID
     else
         recorded = false;
 
-    // While a slot or preset is being applied, its many changes say nothing about the change mark; only the
-    // switches whose captions and overlays must follow are refreshed.
-    if (slotSwitchGuardMs.isActive())
-    {
-        if (recorded)
-            triggerAsyncUpdate();
+    // The change mark is not read here: the processor's listener, which judges the slot, may not have run yet (the
+    // tree calls the last listener added first). The processor tells the window once the flag has changed.
 
+    // While a slot or preset is being applied, only the switches whose captions and overlays must follow its many
+    // changes are refreshed.
+    if (slotSwitchGuardMs.isActive() && ! recorded)
         return;
-    }
-
-    if (parameterID != ParamIds::bypassOn)
-    {
-        // The processor's own listener ran first (it was added first) and has updated the slot's flag.
-        const auto slot = liveSlot();
-        const auto isDirty = audioProcessor.isSlotDirty (slot);
-
-        if (slotDirtyCopy[(size_t) slot].exchange (isDirty) != isDirty)
-            pendingUpdates.slotDirty = true;
-    }
 
     triggerAsyncUpdate();
+}
+
+// Message thread, after the thread that changed a parameter has stored the flag: what is read here is the flag as it
+// stands, whichever slot is live now, so no slot switch or preset load in between can leave a stale mark behind.
+void LUMOAudioProcessorEditor::changeFlagChanged()
+{
+    if (isClosing.load())
+        return;
+
+    const auto slot = liveSlot();
+    const auto isDirty = audioProcessor.isSlotDirty (slot);
+
+    if (slotDirtyCopy[(size_t) slot].exchange (isDirty) != isDirty)
+        refreshPresetDisplay();
 }
 
 void LUMOAudioProcessorEditor::handleAsyncUpdate()
@@ -125,9 +127,6 @@ void LUMOAudioProcessorEditor::handleAsyncUpdate()
             refreshReleaseModeButton();
         }
     }
-
-    if (pendingUpdates.slotDirty.exchange (false))
-        refreshPresetDisplay();
 
     refreshZOrder();
 }

@@ -172,7 +172,9 @@ juce::AudioProcessorParameter* LUMOAudioProcessor::getBypassParameter() const
 
 void LUMOAudioProcessor::parameterChanged (const juce::String& parameterID, float)
 {
-    changeTracker.parameterChanged (parameterID, isStateA.load() ? 0 : 1);
+    // The window's own parameter listener may run before or after this one, so it hears of the flag from here.
+    if (changeTracker.parameterChanged (parameterID, isStateA.load() ? 0 : 1))
+        changeFlagNotifier.flagChanged();
 }
 
 int LUMOAudioProcessor::getMeterUpdateCount() const noexcept
@@ -319,6 +321,16 @@ bool LUMOAudioProcessor::isSlotDirty (int slot) const noexcept
 void LUMOAudioProcessor::setSlotDirty (int slot, bool dirty) noexcept
 {
     changeTracker.setSlotDirty (slot, dirty);
+}
+
+void LUMOAudioProcessor::addChangeFlagListener (ChangeFlagNotifier::Listener* listener)
+{
+    changeFlagNotifier.addListener (listener);
+}
+
+void LUMOAudioProcessor::removeChangeFlagListener (ChangeFlagNotifier::Listener* listener)
+{
+    changeFlagNotifier.removeListener (listener);
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include "engine/AnalogDrift.h"
 #include "engine/CompressorEngine.h"
+#include "plugin/ChangeFlagNotifier.h"
 #include "state/AbSlots.h"
 #include "state/ChangeTracker.h"
 #include "state/SavedState.h"
@@ -84,6 +85,10 @@ public:
     bool isSlotDirty (int slot) const noexcept;
     void setSlotDirty (int slot, bool dirty) noexcept;
 
+    // The window hears of a change of the live slot's flag that a parameter change made, on the message thread.
+    void addChangeFlagListener (ChangeFlagNotifier::Listener* listener);
+    void removeChangeFlagListener (ChangeFlagNotifier::Listener* listener);
+
     // Change tracking; updateSlotDirty may run on any thread, the rest on the message or the host's state thread.
     void updateSlotDirty (int slot) noexcept;
     void ensureSlotBase (int slot);
@@ -111,6 +116,7 @@ private:
     // our own bypass, so a host's bypass button runs its crossfade; the wrapper asks for it on every block
     juce::AudioProcessorParameter* const bypassParameter;
     ChangeTracker changeTracker { apvts };
+    ChangeFlagNotifier changeFlagNotifier;
     AbSlots slots { apvts, isStateA, changeTracker };
     SavedState savedState { apvts, isStateA, uiShortcutsEnabled, slots, changeTracker };
     AnalogDrift drift;

@@ -228,27 +228,23 @@ void ChangeTracker::bindTrackedParameters()
     }
 }
 
-void ChangeTracker::parameterChanged (const juce::String& parameterID, int liveSlot) noexcept
+bool ChangeTracker::parameterChanged (const juce::String& parameterID, int liveSlot) noexcept
 {
     const auto now = juce::Time::getMillisecondCounter();
     if (now < suppressDirtyUntilMs.load (std::memory_order_acquire))
-        return;
+        return false;
 
     const auto isTracked = std::any_of (trackedParameterIds.begin(),
                                         trackedParameterIds.end(),
                                         [&parameterID] (const juce::String& id) { return id == parameterID; });
-    if (isTracked)
-        updateSlotDirty (liveSlot);
+    return isTracked && updateSlotDirty (liveSlot);
 }
 
-void ChangeTracker::updateSlotDirty (int slot) noexcept
+bool ChangeTracker::updateSlotDirty (int slot) noexcept
 {
     const auto s = (size_t) clampSlot (slot);
     if (! slotHasBase[s].load())
-    {
-        slotDirty[s].store (false);
-        return;
-    }
+        return slotDirty[s].exchange (false);
 
     auto dirty = false;
     for (size_t i = 0; i < (size_t) numTrackedParams && ! dirty; ++i)
@@ -259,7 +255,8 @@ void ChangeTracker::updateSlotDirty (int slot) noexcept
                                     parameter->getValue(),
                                     slotBaseValues[s][i].load (std::memory_order_relaxed));
     }
-    slotDirty[s].store (dirty);
+    // exchanged, not stored: of two threads judging the slot at once, each knows whether its own store changed it
+    return slotDirty[s].exchange (dirty) != dirty;
 }
 
 void ChangeTracker::ensureSlotBase (int slot)

@@ -42,8 +42,9 @@ public:
         return trackedParameterIds;
     }
 
-    void parameterChanged (const juce::String& parameterID, int liveSlot) noexcept;
-    void updateSlotDirty (int slot) noexcept;
+    /** Both return whether the slot's flag changed, so that the owner can pass the news on once the flag is stored. */
+    bool parameterChanged (const juce::String& parameterID, int liveSlot) noexcept;
+    bool updateSlotDirty (int slot) noexcept;
 
     void ensureSlotBase (int slot);
     void captureSlotBase (int slot);

@@ -188,22 +188,24 @@ TEST_F (EditorOnScreen, WhileASlotIsAppliedOnlyTheSwitchesAreRefreshed)
     setFromAnotherThread (ParamIds::threshold, -30.0f);
     EXPECT_TRUE (processor.isSlotDirty (0));
     EXPECT_FALSE (EditorTestAccess::isUpdatePending (*editor)); // a knob alone asks for nothing within the guard
-    EXPECT_FALSE (EditorTestAccess::isSlotDirtyCopy (*editor, 0));
 
     setFromAnotherThread (ParamIds::kneeHard, 1.0f);
     EXPECT_TRUE (EditorTestAccess::isUpdatePending (*editor));
     EXPECT_TRUE (waitUntil ([&] { return button ("kneeButton").getButtonText() == "soft"; }));
-    EXPECT_FALSE (EditorTestAccess::isSlotDirtyCopy (*editor, 0));
 
-    // After the guard the next change compares the change mark again, and any change asks for an update.
+    // The change mark is the processor's to tell, guard or not: it follows the flag as it stands.
+    EXPECT_TRUE (waitUntil ([&] { return EditorTestAccess::isSlotDirtyCopy (*editor, 0); }));
+
+    // After the guard any change asks for an update.
     clock.advance (250);
     setFromAnotherThread (ParamIds::threshold, -31.0f);
-    EXPECT_TRUE (EditorTestAccess::isSlotDirtyCopy (*editor, 0));
     EXPECT_TRUE (EditorTestAccess::isUpdatePending (*editor));
     settle();
 
     setFromAnotherThread (ParamIds::threshold, -32.0f); // still changed: the mark stays, the update still comes
     EXPECT_TRUE (EditorTestAccess::isUpdatePending (*editor));
+    settle();
+    EXPECT_TRUE (EditorTestAccess::isSlotDirtyCopy (*editor, 0));
 }
 
 TEST_F (EditorOnScreen, TheGuardHoldsAcrossTheMillisecondCounterWrap)

@@ -115,6 +115,10 @@ struct EditorTestAccess
     static void showPresetCallout (Editor& e) { e.showPresetCallout(); }
     static void closePresetCallout (Editor& e) { e.closePresetCallout(); }
 
+    // The about panel's own toggle: while the panel fades out, the click catcher over the window takes every press,
+    // the logo's included, so no click can reopen it before the fade has ended.
+    static void toggleAboutPanel (Editor& e) { e.toggleAboutPanel(); }
+
     // The preset flows' delete, which the callout does not offer while a factory preset is live.
     static void deleteCurrentPreset (Editor& e) { e.deleteCurrentPreset(); }
 

@@ -11,6 +11,7 @@ using lumo::test::EditorOnScreen;
 using lumo::test::letterKey;
 using lumo::test::liveValue;
 using lumo::test::openWindowOn;
+using lumo::test::pumpMessages;
 using lumo::test::pumpUntil;
 using lumo::test::waitUntil;
 
@@ -184,5 +185,79 @@ TEST_F (PanelFlows, APanelThatAPresetLoadReopensIsDrawnNotJustThere)
     EXPECT_TRUE (waitUntil ([this] { return isShownInFull (part ("infoPanel")); }))
         << "slot A was left with the panel open, and it must be drawn, not an invisible panel catching clicks: visible "
         << part ("infoPanel").isVisible() << ", alpha " << part ("infoPanel").getAlpha();
+}
+
+// Closed and opened again while its fade-out still runs, a panel or overlay is there in full once every fade is over,
+// and what opened it agrees.
+TEST_F (PanelFlows, APanelReopenedWithinItsFadeOutIsShownInFull)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open, close, reopen;
+        std::function<bool()> isShownInFull, openerAgrees;
+    };
+
+    openEditor();
+    auto& infoButton = button ("infoButton");
+    auto& infoPanel = part ("infoPanel");
+    auto& aboutPanel = part ("aboutPanel");
+    const auto pressKey = [this] (char letter) { return driver.pressKey (*editor, letterKey (letter)); };
+    const auto infoButtonSaysOpen = [&] { return infoButton.getToggleState() && infoButton.getButtonText() == "-"; };
+    const auto stateMenuShownInFull = [this] {
+        const auto* box = EditorTestAccess::stateMenu (*editor);
+        return box != nullptr && box->isShowing() && box->getAlpha() > 0.99f;
+    };
+
+    const Case cases[] = {
+        { "the info panel by I",
+          [&] { EXPECT_TRUE (pressKey ('i')); },
+          [&] { EXPECT_TRUE (pressKey ('i')); },
+          [&] { EXPECT_TRUE (pressKey ('i')); },
+          [&] { return isShownInFull (infoPanel) && infoPanel.isShowing(); },
+          infoButtonSaysOpen },
+        { "the info panel by its button",
+          [&] { driver.click (infoButton); },
+          [&] { driver.click (infoButton); },
+          [&] { driver.click (infoButton); },
+          [&] { return isShownInFull (infoPanel) && infoPanel.isShowing(); },
+          infoButtonSaysOpen },
+        { "the about panel",
+          [&] { driver.click (part ("logoHitBox")); },
+          [&] { driver.click (button ("kneeButton")); },
+          [&] { EditorTestAccess::toggleAboutPanel (*editor); },
+          [&] { return isShownInFull (aboutPanel) && aboutPanel.isShowing(); },
+          [&] { return part ("dismissOverlay").isVisible(); } }, // a click outside still closes it
+        { "the state menu of A",
+          [&] { driver.rightClick (button ("slotAButton")); },
+          [&] { driver.pressKey (*editor, juce::KeyPress (juce::KeyPress::escapeKey)); },
+          [&] { driver.rightClick (button ("slotAButton")); },
+          stateMenuShownInFull,
+          [] { return true; } },
+        { "the bypass veil by B",
+          [&] { EXPECT_TRUE (pressKey ('b')); },
+          [&] { EXPECT_TRUE (pressKey ('b')); },
+          [&] { EXPECT_TRUE (pressKey ('b')); },
+          [&] { return part ("bypassOverlay").isVisible() && part ("bypassOverlay").getAlpha() >= 0.79f; },
+          [&] { return button ("bypassButton").getToggleState(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.open();
+        ASSERT_TRUE (waitUntil (c.isShownInFull)) << "it did not open";
+
+        c.close();
+        pumpMessages (40); // well inside the 150 ms fade
+        c.reopen();
+
+        settle (400); // past the end the fade-out would have had, and the about panel's close after it
+        EXPECT_TRUE (c.isShownInFull());
+        EXPECT_TRUE (c.openerAgrees());
+
+        c.close();
+        settle (400);
+    }
 }
 } // namespace

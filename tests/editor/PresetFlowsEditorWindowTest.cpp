@@ -102,14 +102,17 @@ TEST_F (EditorPresetFlows, ALoadShowsNoChangeMarkAndChangesAfterItsGuardDo)
     EXPECT_EQ (displayText(), " Vox ");
     EXPECT_FALSE (processor.isSlotDirty (0));
 
-    // Within 250 ms of the load its own changes are not compared.
-    set ("threshold", -10.0f);
+    // The load's own changes leave the slot unchanged; a change right after it, within its 250 ms guard, is a change
+    // all the same and shows at once.
     settle();
     EXPECT_EQ (displayText(), " Vox ");
+    set ("threshold", -10.0f);
+    EXPECT_TRUE (waitUntil ([&] { return displayText() == " Vox * "; })) << displayText();
 
     clock.advance (250);
     set ("mix", 0.3f);
-    EXPECT_TRUE (waitUntil ([&] { return displayText() == " Vox * "; })) << displayText();
+    settle();
+    EXPECT_EQ (displayText(), " Vox * ");
     EXPECT_EQ (part ("presetDisplay").getProperties()["presetName"].toString(), "Vox *");
 
     // Loading it again makes its values the base once more.

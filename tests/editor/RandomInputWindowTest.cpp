@@ -1,8 +1,9 @@
 // The real window under seeded random input, as a restless user gives it: clicks, right clicks, double clicks, drags,
 // wheel turns, shortcut and other keys and typed text, mostly on the controls and sometimes anywhere, while audio
 // runs on its own thread and the host automates a few parameters. After each sequence the window must be alive,
-// every parameter in its range, the window must still answer (Escape closes whatever is open, then a click on B makes
-// B live), and the preset folder may hold only presets that load.
+// every parameter in its range, the change mark must say what the live slot's flag says, the window must still answer
+// (Escape closes whatever is open, then a click on B makes B live), and the preset folder may hold only presets that
+// load.
 //
 // The suite runs a few fixed seeds. More run by hand, e.g. a thousand:
 //     LUMO_RANDOM_INPUT_SEEDS=1-1000 build/LumoWindowTests --gtest_filter='*RandomInput*'
@@ -391,6 +392,21 @@ protected:
         }
     }
 
+    /** The mark after the preset name says what the live slot's change flag says, once the window has caught up
+        with what the last events and the host's automation posted. */
+    void expectTheMarkToFollowTheFlag()
+    {
+        const auto marked = [this] {
+            return part ("presetDisplay").getProperties()["presetName"].toString().endsWith (" *");
+        };
+        const auto changed = [this] { return processor.isSlotDirty (processor.isSlotALive() ? 0 : 1); };
+
+        EXPECT_TRUE (pumpUntil ([&] { return marked() == changed(); }, 2000))
+            << "the display shows \"" << part ("presetDisplay").getProperties()["presetName"].toString()
+            << "\" while slot " << (processor.isSlotALive() ? "A" : "B") << " is " << (changed() ? "" : "un")
+            << "changed";
+    }
+
     /** Escape closes whatever is open, one layer a press, and then the slots answer their clicks. */
     void expectTheWindowAnswers()
     {
@@ -407,8 +423,10 @@ protected:
         settle (300); // past every guard a last event may have armed
         driver.click (button ("slotAButton"));
         EXPECT_TRUE (processor.isSlotALive()) << "a click on A did not make A live";
+        expectTheMarkToFollowTheFlag();
         driver.click (button ("slotBButton"));
         EXPECT_FALSE (processor.isSlotALive()) << "a click on B did not make B live";
+        expectTheMarkToFollowTheFlag();
     }
 
     /** Nothing but presets that load under the preset root (its manifest aside), and nothing written elsewhere
@@ -451,6 +469,7 @@ TEST_P (RandomInput, TheWindowSurvivesASequenceWithAudioAndAutomationRunning)
         automation.stop();
         log.add ("-- checks");
         expectEveryParameterInRange();
+        expectTheMarkToFollowTheFlag();
         expectTheWindowAnswers();
     }
 
