@@ -7,6 +7,7 @@
 #include "plugin/LUMOAudioProcessor.h"
 #include "resources/EmbeddedResources.h"
 #include "tests/support/FileFaults.h"
+#include "tests/support/NameExchanger.h"
 #include "tests/support/ScopedHome.h"
 #include "tests/support/Watchdog.h"
 
@@ -210,6 +211,7 @@ TEST_F (HostileManifest, AFactoryFolderThatIsReallyTheUsersOrOutsideThePresetRoo
         writeText (folder.getChildFile ("Default.zol"), "my own default");
         writeText (folder.getChildFile ("Mine.zol"), "mine");
         writeText (folder.getChildFile (deadWrite), "half a preset");
+        ASSERT_TRUE (lumo::test::makeStale (folder.getChildFile (deadWrite)));
         ASSERT_TRUE (folder.createSymbolicLink (factory, true));
         writeText (manifest, "Factory/Mine.zol\nFactory/Default.zol\n");
         const auto namesBefore = fileNamesIn (folder);
@@ -303,6 +305,77 @@ TEST_F (HostileManifest, ADeepOrLongManifestIsReadInAMomentAndNamesNothingButThe
         EXPECT_TRUE (bottom.getChildFile ("x" + juce::String (i) + ".zol").existsAsFile()) << i;
         EXPECT_TRUE (factory.getChildFile ("Link " + juce::String (i) + ".zol").isSymbolicLink()) << i;
     }
+}
+
+TEST_F (HostileManifest, AFactoryFolderExchangedForALinkToOutsideWhileInstancesStartLeavesEverythingThereAlone)
+{
+    // Someone else's folder, with files of the shipped names and one an old manifest line names.
+    const auto theirs = elsewhere.getChildFile ("Theirs");
+    const char* const theirNames[] = { "Default.zol", "Smooth.zol", "Vocal Push.zol", "Old 1.zol" };
+    for (const auto* name : theirNames)
+        writeText (theirs.getChildFile (name), "theirs");
+    const auto namesBefore = fileNamesIn (theirs);
+
+    ASSERT_TRUE (installsInTime());
+    const auto shippedManifest = manifest.loadFileAsString();
+    const auto link = root.getChildFile ("Factory Elsewhere");
+    ASSERT_TRUE (theirs.createSymbolicLink (link, true));
+
+    // The real factory folder, wherever its name is at the moment: each start has a retired file to delete there.
+    const auto realFactory = ::open (factory.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE (realFactory, 0);
+
+    // Each start that changes anything there is counted, and their folder is laid out again for the next.
+    const auto theirsWritten = [&] {
+        auto written = false;
+        for (const auto& name : fileNamesIn (theirs))
+            written =
+                written || ! namesBefore.contains (name) || theirs.getChildFile (name).loadFileAsString() != "theirs";
+        return written;
+    };
+    constexpr int starts = 400;
+    int writtenThere = 0, removedThere = 0;
+    long exchanges = 0;
+    {
+        const lumo::test::NameExchanger exchanger (factory, link, std::chrono::microseconds (300));
+        for (int start = 0; start < starts; ++start)
+        {
+            const auto old = ::openat (realFactory, "Old 1.zol", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE (old, 0);
+            ::close (old);
+            writeText (manifest, shippedManifest + "Factory/Old 1.zol\n");
+
+            (void) FactoryPresets::installShippedPresets (root, FactoryPresets::makeShippedPresetList());
+
+            const auto written = theirsWritten();
+            const auto removed = ! theirs.getChildFile ("Old 1.zol").exists();
+            writtenThere += written ? 1 : 0;
+            removedThere += removed ? 1 : 0;
+            if (written || removed)
+            {
+                ASSERT_TRUE (theirs.deleteRecursively());
+                for (const auto* name : theirNames)
+                    writeText (theirs.getChildFile (name), "theirs");
+            }
+        }
+        exchanges = exchanger.exchanges();
+        ASSERT_TRUE (exchanger.worked());
+    }
+    ::close (realFactory);
+    RecordProperty ("exchanges", (int) exchanges);
+    RecordProperty ("startsWritingThere", writtenThere);
+    RecordProperty ("startsRemovingThere", removedThere);
+    std::printf ("of %d starts, %d wrote and %d removed outside\n", starts, writtenThere, removedThere);
+
+    EXPECT_EQ (writtenThere, 0);
+    EXPECT_EQ (removedThere, 0);
+    EXPECT_GT (exchanges, starts);
+    EXPECT_TRUE (factory.isDirectory() && ! factory.isSymbolicLink());
+
+    // Left alone, the next start still brings the real factory folder up to date.
+    EXPECT_TRUE (installsInTime());
+    EXPECT_TRUE (holdsShippedPreset (factory.getChildFile ("Default.zol"), "Default.zol"));
+    EXPECT_FALSE (factory.getChildFile ("Old 1.zol").exists());
 }
 
 TEST (InstallerAtStartUp, AFactoryFolderLinkedToTheUserFolderLeavesTheUsersPresetsAloneAndThePluginStarts)
