@@ -122,7 +122,8 @@ public:
     bool renameOver (const juce::String& targetName)
     {
         committed = ::renameat (folder.get(), name.c_str(), folder.get(), targetName.toRawUTF8()) == 0;
-        close(); // the data is synced already; nothing a close could report is lost
+        if (committed)
+            close(); // the data is synced already; nothing a close could report is lost
         return committed;
     }
 
