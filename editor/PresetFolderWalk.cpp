@@ -4,6 +4,7 @@
 #include "state/FolderHandle.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -101,6 +102,71 @@ private:
     std::set<FolderIdentity> folders;
 };
 
+/** Where links lead. A link's text names a folder and a name in it: that folder is opened once and kept for a while,
+    so that many links into one folder far down a nest walk its path once, not once each. Any link is still followed
+    as the kernel follows it, and whatever it leads to is known by what was opened. */
+class LinkTargets
+{
+public:
+    /** The folder the link name in folder leads to, opened. */
+    FolderHandle open (const FolderHandle& folder, const char* name)
+    {
+        std::string target;
+        if (const auto* parent = parentOfTarget (folder, name, target))
+            return parent->openChild (target.c_str(), FolderHandle::Links::follow);
+        return folder.openChild (name, FolderHandle::Links::follow);
+    }
+
+    /** What the link name in folder leads to, as stat sees it; false when it leads nowhere. */
+    bool look (const FolderHandle& folder, const char* name, struct stat& info)
+    {
+        std::string target;
+        if (const auto* parent = parentOfTarget (folder, name, target))
+            return ::fstatat (parent->get(), target.c_str(), &info, 0) == 0;
+        return ::fstatat (folder.get(), name, &info, 0) == 0;
+    }
+
+private:
+    static constexpr size_t foldersKept = 8;
+
+    /** The open folder the link's text names as its target's parent, and the target's name in it; null for a text
+        without a folder part, or with none worth keeping (a last part such as "..", which the kernel follows itself).
+     */
+    const FolderHandle* parentOfTarget (const FolderHandle& folder, const char* name, std::string& target)
+    {
+        char text[PATH_MAX];
+        const auto length = ::readlinkat (folder.get(), name, text, sizeof (text));
+        if (length <= 0 || (size_t) length >= sizeof (text))
+            return nullptr;
+
+        const std::string linkText (text, (size_t) length);
+        const auto slash = linkText.find_last_of ('/');
+        if (slash == std::string::npos)
+            return nullptr;
+
+        target = linkText.substr (slash + 1);
+        if (target.empty() || target == "." || target == "..")
+            return nullptr;
+
+        const auto parentText = slash == 0 ? std::string ("/") : linkText.substr (0, slash);
+        auto key = parentText;
+        if (parentText[0] != '/') // relative to the link's own folder
+            key =
+                std::to_string (folder.identity().device) + ":" + std::to_string (folder.identity().inode) + ":" + key;
+
+        for (const auto& [kept, parent] : parents)
+            if (kept == key)
+                return parent->isOpen() ? parent.get() : nullptr;
+
+        if (parents.size() == foldersKept)
+            parents.erase (parents.begin());
+        parents.emplace_back (key, std::make_unique<FolderHandle> (folder.openPath (parentText.c_str())));
+        return parents.back().second->isOpen() ? parents.back().second.get() : nullptr;
+    }
+
+    std::vector<std::pair<std::string, std::unique_ptr<FolderHandle>>> parents;
+};
+
 /** A folder entered: where it was entered from, by which name, and which real folder it is. */
 struct EnteredFolder
 {
@@ -178,6 +244,7 @@ struct FolderWalk
     std::vector<EnteredFolder> entered;
     std::set<FolderIdentity> enteredIdentities;
     KeptFolders kept;
+    LinkTargets linkTargets;
     std::priority_queue<FoundFolder, std::vector<FoundFolder>, FoundFolder::ComesAfter> found;
     size_t foundCount = 0;
     int entriesRead = 0;
@@ -226,9 +293,10 @@ struct FolderWalk
             return std::move (start); // back in start once it is listed
 
         const auto* parent = handleOf (next.parent);
-        return parent != nullptr ? parent->openChild (
-                   next.name.c_str(), next.isLink ? FolderHandle::Links::follow : FolderHandle::Links::refuse)
-                                 : FolderHandle();
+        if (parent == nullptr)
+            return {};
+        return next.isLink ? linkTargets.open (*parent, next.name.c_str())
+                           : parent->openChild (next.name.c_str(), FolderHandle::Links::refuse);
     }
 
     /** An entered folder's handle: kept open, or opened again from its parent's, and only while it is still the
@@ -245,8 +313,8 @@ struct FolderWalk
         if (parent == nullptr)
             return nullptr;
 
-        auto reopened = parent->openChild (folder.name.c_str(),
-                                           folder.viaLink ? FolderHandle::Links::follow : FolderHandle::Links::refuse);
+        auto reopened = folder.viaLink ? linkTargets.open (*parent, folder.name.c_str())
+                                       : parent->openChild (folder.name.c_str(), FolderHandle::Links::refuse);
         if (! reopened.isOpen() || reopened.identity() != folder.identity)
             return nullptr; // changed since it was listed: what is there now was not
         return kept.keep (index, std::move (reopened));
@@ -260,10 +328,10 @@ struct FolderWalk
         newFolder
     };
 
-    LinkTarget targetOfLink (const FolderHandle& folder, const char* name) const
+    LinkTarget targetOfLink (const FolderHandle& folder, const char* name)
     {
         struct stat target = {};
-        if (::fstatat (folder.get(), name, &target, 0) != 0 || ! S_ISDIR (target.st_mode))
+        if (! linkTargets.look (folder, name, target) || ! S_ISDIR (target.st_mode))
             return LinkTarget::other;
 
         return enteredIdentities.count ({ target.st_dev, target.st_ino }) > 0 ? LinkTarget::folderEntered

@@ -77,6 +77,16 @@ FolderHandle FolderHandle::openChild (const char* name, Links links) const
     return FolderHandle (::openat (descriptor, name, folderFlags | (links == Links::refuse ? O_NOFOLLOW : 0)));
 }
 
+FolderHandle FolderHandle::openPath (const char* path) const
+{
+    if (descriptor < 0 || path == nullptr || *path == 0)
+    {
+        errno = ENOENT;
+        return {};
+    }
+    return FolderHandle (::openat (descriptor, path, folderFlags));
+}
+
 FolderHandle FolderHandle::openParent() const { return openChild ("..", Links::refuse); }
 
 bool FolderHandle::createChildFolder (const char* name) const

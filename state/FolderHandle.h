@@ -48,6 +48,10 @@ public:
         errno is then ELOOP or ENOTDIR. Not open when this one is not, or with errno set. */
     FolderHandle openChild (const char* name, Links links) const;
 
+    /** The folder at path, relative to this one unless it starts with '/', every link on the way followed: where a
+        link's text leads. */
+    FolderHandle openPath (const char* path) const;
+
     /** The folder this one lies in (".."); the file system's root is its own parent. */
     FolderHandle openParent() const;
 
