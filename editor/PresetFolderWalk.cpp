@@ -1,24 +1,19 @@
 #include "editor/PresetFolderWalk.h"
 
+#include "editor/KernelFolders.h"
+#include "editor/LinkTargets.h"
 #include "state/AtomicFileWrite.h"
 #include "state/FolderHandle.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
-#include <linux/magic.h>
 #include <memory>
 #include <queue>
 #include <set>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/vfs.h>
 #include <tuple>
 #include <unistd.h>
 #include <utility>
@@ -27,18 +22,9 @@ namespace
 {
 constexpr const char* presetExtension = ".zol";
 
-/** The kernel's own folders: they hold no presets, and walking them never ends (/proc/self leads back to the whole
-    file system) or reads devices. */
-constexpr const char* kernelFolders[] = { "/proc", "/sys", "/dev" };
-
 /** Handles of entered folders kept open for their subfolders to be opened from: a few, so that a walk never takes
     more than a sliver of the host's descriptors. One that was closed is opened again from its own parent. */
 constexpr size_t foldersKeptOpen = 32;
-
-bool isAtOrBelow (const std::string& path, const std::string& folder)
-{
-    return path.compare (0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
-}
 
 juce::String childReference (const juce::String& folderReference, const juce::String& name)
 {
@@ -51,121 +37,6 @@ bool endsWithIgnoringCase (const char* name, const char* ending)
     const auto endingLength = std::strlen (ending);
     return nameLength >= endingLength && ::strcasecmp (name + nameLength - endingLength, ending) == 0;
 }
-
-/** The kernel's folders, known by what they are rather than by a path: the devices of the file systems mounted at or
-    below them (/dev/shm, /dev/pts, ...), and the folders themselves. */
-class KernelFolders
-{
-public:
-    explicit KernelFolders (const FolderHandle& start)
-    {
-        for (const auto* folder : kernelFolders)
-        {
-            struct stat info = {};
-            if (::stat (folder, &info) == 0)
-                folders.insert ({ info.st_dev, info.st_ino });
-        }
-
-        std::ifstream mounts ("/proc/self/mountinfo");
-        std::string line;
-        while (std::getline (mounts, line))
-        {
-            // "36 35 98:0 /mnt1 /mnt/parent rw,noatime ...": the device, then the mount point as the fifth field
-            std::istringstream fields (line);
-            std::string id, parent, device, mountRoot, mountPoint;
-            unsigned int major = 0, minor = 0;
-            if ((fields >> id >> parent >> device >> mountRoot >> mountPoint)
-                && std::sscanf (device.c_str(), "%u:%u", &major, &minor) == 2
-                && std::any_of (std::begin (kernelFolders), std::end (kernelFolders), [&] (const char* folder) {
-                       return isAtOrBelow (mountPoint, folder);
-                   }))
-                devices.insert (makedev (major, minor));
-        }
-
-        // Never the file system's root, nor where the presets themselves lie, whatever is mounted where.
-        struct stat fileSystemRoot = {};
-        if (::stat ("/", &fileSystemRoot) == 0)
-            devices.erase (fileSystemRoot.st_dev);
-        devices.erase (start.identity().device);
-    }
-
-    bool contain (const FolderHandle& folder) const
-    {
-        struct statfs fileSystem = {};
-        return ::fstatfs (folder.get(), &fileSystem) != 0 || fileSystem.f_type == PROC_SUPER_MAGIC
-               || fileSystem.f_type == SYSFS_MAGIC || devices.count (folder.identity().device) > 0
-               || folders.count (folder.identity()) > 0;
-    }
-
-private:
-    std::set<dev_t> devices;
-    std::set<FolderIdentity> folders;
-};
-
-/** Where links lead. A link's text names a folder and a name in it: that folder is opened once and kept for a while,
-    so that many links into one folder far down a nest walk its path once, not once each. Any link is still followed
-    as the kernel follows it, and whatever it leads to is known by what was opened. */
-class LinkTargets
-{
-public:
-    /** The folder the link name in folder leads to, opened. */
-    FolderHandle open (const FolderHandle& folder, const char* name)
-    {
-        std::string target;
-        if (const auto* parent = parentOfTarget (folder, name, target))
-            return parent->openChild (target.c_str(), FolderHandle::Links::follow);
-        return folder.openChild (name, FolderHandle::Links::follow);
-    }
-
-    /** What the link name in folder leads to, as stat sees it; false when it leads nowhere. */
-    bool look (const FolderHandle& folder, const char* name, struct stat& info)
-    {
-        std::string target;
-        if (const auto* parent = parentOfTarget (folder, name, target))
-            return ::fstatat (parent->get(), target.c_str(), &info, 0) == 0;
-        return ::fstatat (folder.get(), name, &info, 0) == 0;
-    }
-
-private:
-    static constexpr size_t foldersKept = 8;
-
-    /** The open folder the link's text names as its target's parent, and the target's name in it; null for a text
-        without a folder part, or with none worth keeping (a last part such as "..", which the kernel follows itself).
-     */
-    const FolderHandle* parentOfTarget (const FolderHandle& folder, const char* name, std::string& target)
-    {
-        char text[PATH_MAX];
-        const auto length = ::readlinkat (folder.get(), name, text, sizeof (text));
-        if (length <= 0 || (size_t) length >= sizeof (text))
-            return nullptr;
-
-        const std::string linkText (text, (size_t) length);
-        const auto slash = linkText.find_last_of ('/');
-        if (slash == std::string::npos)
-            return nullptr;
-
-        target = linkText.substr (slash + 1);
-        if (target.empty() || target == "." || target == "..")
-            return nullptr;
-
-        const auto parentText = slash == 0 ? std::string ("/") : linkText.substr (0, slash);
-        auto key = parentText;
-        if (parentText[0] != '/') // relative to the link's own folder
-            key =
-                std::to_string (folder.identity().device) + ":" + std::to_string (folder.identity().inode) + ":" + key;
-
-        for (const auto& [kept, parent] : parents)
-            if (kept == key)
-                return parent->isOpen() ? parent.get() : nullptr;
-
-        if (parents.size() == foldersKept)
-            parents.erase (parents.begin());
-        parents.emplace_back (key, std::make_unique<FolderHandle> (folder.openPath (parentText.c_str())));
-        return parents.back().second->isOpen() ? parents.back().second.get() : nullptr;
-    }
-
-    std::vector<std::pair<std::string, std::unique_ptr<FolderHandle>>> parents;
-};
 
 /** A folder entered: where it was entered from, by which name, and which real folder it is. */
 struct EnteredFolder
