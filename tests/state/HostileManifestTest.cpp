@@ -230,6 +230,52 @@ TEST_F (HostileManifest, AFactoryFolderThatIsReallyTheUsersOrOutsideThePresetRoo
     }
 }
 
+TEST_F (HostileManifest, AFactoryFolderLinkedWithinTheRootIsInstalledThroughTheLinkAndNowhereElse)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String linkTarget; // relative to the preset root, as a user would make it
+        const char* installedIn; // where the shipped presets land; nullptr: nowhere, the install is refused
+    };
+    const Case cases[] = {
+        { "a folder of its own in the root", "Shipped", "Shipped" },
+        { "a folder deeper in the root", "Kept/Shipped", "Kept/Shipped" },
+        { "a folder inside the user folder", "User/Sub", nullptr },
+        { "the root itself", ".", nullptr },
+        { "nothing", "Gone", nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (root.deleteRecursively() && root.createDirectory().wasOk());
+        writeText (user.getChildFile ("Sub/Mine.zol"), "mine");
+        if (c.installedIn != nullptr)
+        {
+            ASSERT_TRUE (root.getChildFile (c.installedIn).createDirectory().wasOk());
+        }
+        ASSERT_EQ (::symlink (c.linkTarget.toRawUTF8(), factory.getFullPathName().toRawUTF8()), 0);
+
+        const auto report = FactoryPresets::installShippedPresets (root, FactoryPresets::makeShippedPresetList());
+
+        EXPECT_TRUE (factory.isSymbolicLink());
+        EXPECT_EQ (fileNamesIn (user.getChildFile ("Sub")), juce::StringArray ("Mine.zol"));
+        EXPECT_FALSE (root.getChildFile ("Default.zol").exists());
+        if (c.installedIn != nullptr)
+        {
+            EXPECT_EQ (report.refusedWrites, 0);
+            EXPECT_TRUE (report.manifestWritten);
+            EXPECT_TRUE (
+                holdsShippedPreset (root.getChildFile (c.installedIn).getChildFile ("Default.zol"), "Default.zol"));
+        }
+        else
+        {
+            EXPECT_EQ (report.refusedWrites, 20);
+            EXPECT_FALSE (report.manifestWritten);
+        }
+    }
+}
+
 TEST_F (HostileManifest, APresetRootReachedThroughALinkIsInstalledAsAnyOther)
 {
     // a whole configuration kept on another disk
