@@ -1,18 +1,19 @@
 #include "editor/PresetFolderWalk.h"
 
+#include "editor/KernelFolders.h"
+#include "editor/LinkTargets.h"
 #include "state/AtomicFileWrite.h"
+#include "state/FolderHandle.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
+#include <memory>
 #include <queue>
 #include <set>
 #include <string>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <tuple>
 #include <unistd.h>
 #include <utility>
@@ -21,34 +22,9 @@ namespace
 {
 constexpr const char* presetExtension = ".zol";
 
-/** The kernel's own folders: they hold no presets, and walking them never ends (/proc/self leads back to the whole
-    file system) or reads devices. */
-constexpr const char* kernelFolders[] = { "/proc", "/sys", "/dev" };
-
-bool isAtOrBelow (const std::string& path, const std::string& folder)
-{
-    if (folder == "/")
-        return true;
-
-    return path.compare (0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
-}
-
-/** The real path as the bytes the file system holds; empty when it cannot be resolved. */
-std::string resolvedPath (const std::string& path)
-{
-    auto* resolved = ::realpath (path.c_str(), nullptr);
-    if (resolved == nullptr)
-        return {};
-
-    std::string real (resolved);
-    std::free (resolved);
-    return real;
-}
-
-std::string childPath (const std::string& folder, const char* name)
-{
-    return folder == "/" ? "/" + std::string (name) : folder + "/" + name;
-}
+/** Handles of entered folders kept open for their subfolders to be opened from: a few, so that a walk never takes
+    more than a sliver of the host's descriptors. One that was closed is opened again from its own parent. */
+constexpr size_t foldersKeptOpen = 32;
 
 juce::String childReference (const juce::String& folderReference, const juce::String& name)
 {
@@ -62,15 +38,25 @@ bool endsWithIgnoringCase (const char* name, const char* ending)
     return nameLength >= endingLength && ::strcasecmp (name + nameLength - endingLength, ending) == 0;
 }
 
-/** A folder found and not yet entered: the road it was found by, and where it lies. */
+/** A folder entered: where it was entered from, by which name, and which real folder it is. */
+struct EnteredFolder
+{
+    int parent = -1;      // the folder it was entered from; -1 for the one the walk started in
+    std::string name;     // its name there, the bytes on disk
+    bool viaLink = false; // that name is a link, followed
+    FolderIdentity identity;
+};
+
+/** A folder found and not yet entered: the road it was found by, and the entered folder it lies in. */
 struct FoundFolder
 {
     int links = 0;          // symbolic links on the road from the folder the walk started in
     int depth = 0;          // folders on the road below the root
     size_t order = 0;       // the order found: folders in the order they were entered, names in order in each
     juce::String reference; // the road: the path relative to the root, '/' between folders
-    std::string path;       // its real path, or the path of the link to it in its real parent folder
-    bool isLink = false;    // path is to be resolved first
+    int parent = -1;        // the entered folder it was found in; -1 for the one the walk starts in
+    std::string name;       // its name there
+    bool isLink = false;    // the name is a link, to be followed
 
     /** Fewer links first, then the shorter road, then the first found. */
     struct ComesAfter
@@ -82,43 +68,54 @@ struct FoundFolder
     };
 };
 
-/** A folder open for reading: the listing, closed with it, and the folder's real path. */
-struct OpenFolder
-{
-    DIR* listing = nullptr;
-    std::string realPath;
-
-    OpenFolder (DIR* d, std::string path) : listing (d), realPath (std::move (path)) {}
-    OpenFolder (OpenFolder&& other) noexcept
-        : listing (std::exchange (other.listing, nullptr)), realPath (std::move (other.realPath))
-    {
-    }
-    OpenFolder (const OpenFolder&) = delete;
-    ~OpenFolder()
-    {
-        if (listing != nullptr)
-            ::closedir (listing);
-    }
-};
-
 /** One entry of a folder worth keeping: a preset, or a folder to enter. */
 struct Child
 {
-    std::string name;   // the bytes on disk, for the path
+    std::string name;   // the bytes on disk
     juce::String shown; // the same as text, for the reference and the order
     bool isLink = false;
 
     bool operator<(const Child& other) const { return shown < other.shown; }
 };
 
-/** One walk: the real folders already entered, the folders found and still to enter, and the bounds' counts. */
+/** Handles of entered folders, the most recently kept ones. */
+class KeptFolders
+{
+public:
+    const FolderHandle* find (int index) const
+    {
+        for (const auto& [kept, handle] : handles)
+            if (kept == index)
+                return handle.get();
+        return nullptr;
+    }
+
+    const FolderHandle* keep (int index, FolderHandle&& folder)
+    {
+        if (handles.size() == foldersKeptOpen)
+            handles.erase (handles.begin());
+        handles.emplace_back (index, std::make_unique<FolderHandle> (std::move (folder)));
+        return handles.back().second.get();
+    }
+
+private:
+    std::vector<std::pair<int, std::unique_ptr<FolderHandle>>> handles;
+};
+
+/** One walk: the real folders already entered, the folders found and still to enter, and the bounds' counts. Every
+    folder is opened from the handle of the folder it was found in, and every look at what it holds, and every
+    removal there, goes through its own handle. */
 struct FolderWalk
 {
     std::vector<juce::String>& out;
-    std::string realRoot;
+    FolderHandle start;
+    int startLinks = 0;
+    KernelFolders kernel;
     int deepest = 0;
-    std::set<dev_t> kernelDevices;
-    std::set<std::pair<dev_t, ino_t>> entered;
+    std::vector<EnteredFolder> entered;
+    std::set<FolderIdentity> enteredIdentities;
+    KeptFolders kept;
+    LinkTargets linkTargets;
     std::priority_queue<FoundFolder, std::vector<FoundFolder>, FoundFolder::ComesAfter> found;
     size_t foundCount = 0;
     int entriesRead = 0;
@@ -126,93 +123,75 @@ struct FolderWalk
     bool stopped = false;
     PresetScanCut cut = PresetScanCut::none;
 
-    FolderWalk (std::vector<juce::String>& listOut, const juce::File& root)
-        : out (listOut), realRoot (resolvedPath (root.getFullPathName().toStdString())),
+    FolderWalk (std::vector<juce::String>& listOut, FolderHandle&& startFolder, int linksToStart)
+        : out (listOut), start (std::move (startFolder)), startLinks (linksToStart), kernel (start),
           deepest (1 + PresetScanBounds::deepestFolderBelowTopFolders)
     {
-        // Where the kernel's folders are file systems of their own, nothing on their devices is entered, by whatever
-        // path it is reached (a bind mount, a second mount of /proc elsewhere).
-        struct stat fileSystemRoot = {};
-        if (::stat ("/", &fileSystemRoot) != 0)
-            return;
-
-        for (const auto* folder : kernelFolders)
-        {
-            struct stat info = {};
-            if (::stat (folder, &info) == 0 && info.st_dev != fileSystemRoot.st_dev)
-                kernelDevices.insert (info.st_dev);
-        }
     }
 
     void noteCut (PresetScanCut reason) { cut = std::max (cut, reason); }
 
-    void start (const juce::File& folder, const juce::String& reference)
+    void run (const juce::String& reference)
     {
         const auto depth = reference.isEmpty() ? 0 : reference.retainCharacters ("/").length() + 1;
-        found.push ({ 0, depth, foundCount++, reference, folder.getFullPathName().toStdString(), true });
-    }
+        found.push ({ startLinks, depth, foundCount++, reference, -1, {}, false });
 
-    void run()
-    {
         while (! found.empty() && ! stopped)
         {
             auto next = found.top();
             found.pop();
 
             auto folder = open (next);
-            if (folder.listing == nullptr)
+            if (! folder.isOpen() || kernel.contain (folder) || ! enteredIdentities.insert (folder.identity()).second)
                 continue;
 
-            if ((int) entered.size() > PresetScanBounds::foldersEntered)
+            if ((int) enteredIdentities.size() > PresetScanBounds::foldersEntered)
             {
                 noteCut (PresetScanCut::tooManyFolders);
                 return;
             }
 
-            list (next, folder);
+            entered.push_back ({ next.parent, next.name, next.isLink, folder.identity() });
+            list (next, (int) entered.size() - 1, std::move (folder));
         }
     }
 
-    /** The folder opened for reading, or no listing: it cannot be read, lies in the kernel's folders or was entered
-        already by a road listed earlier. */
-    OpenFolder open (const FoundFolder& next)
+    /** The folder found, opened from the folder it was found in: a link only where one was found, so a folder
+        exchanged for a link since is not entered by this road. */
+    FolderHandle open (const FoundFolder& next)
     {
-        // A folder reached without a link lies where its parent really lies; only links are resolved.
-        auto real = next.isLink ? resolvedPath (next.path) : next.path;
-        if (real.empty() || isKernelFolder (real))
-            return { nullptr, {} };
+        if (next.parent < 0)
+            return std::move (start); // back in start once it is listed
 
-        const auto descriptor = ::open (real.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (descriptor < 0)
-            return { nullptr, {} };
-
-        struct stat info = {};
-        struct statfs fileSystem = {};
-        auto* listing = ::fstat (descriptor, &info) == 0 && ::fstatfs (descriptor, &fileSystem) == 0
-                                && ! isKernelFileSystem (info, fileSystem)
-                                && entered.insert ({ info.st_dev, info.st_ino }).second
-                            ? ::fdopendir (descriptor)
-                            : nullptr;
-
-        if (listing == nullptr)
-            ::close (descriptor);
-
-        return { listing, std::move (real) };
+        const auto* parent = handleOf (next.parent);
+        if (parent == nullptr)
+            return {};
+        return next.isLink ? linkTargets.open (*parent, next.name.c_str())
+                           : parent->openChild (next.name.c_str(), FolderHandle::Links::refuse);
     }
 
-    bool isKernelFolder (const std::string& realPath) const
+    /** An entered folder's handle: kept open, or opened again from its parent's, and only while it is still the
+        folder that was entered. */
+    const FolderHandle* handleOf (int index)
     {
-        return std::any_of (std::begin (kernelFolders), std::end (kernelFolders), [&realPath] (const char* folder) {
-            return isAtOrBelow (realPath, folder);
-        });
+        if (index == 0)
+            return start.isOpen() ? &start : nullptr; // kept for the whole walk: it has no parent to reopen it from
+        if (const auto* folder = kept.find (index))
+            return folder;
+
+        const auto& folder = entered[(size_t) index];
+        const auto* parent = folder.parent >= 0 ? handleOf (folder.parent) : nullptr;
+        if (parent == nullptr)
+            return nullptr;
+
+        auto reopened = folder.viaLink ? linkTargets.open (*parent, folder.name.c_str())
+                                       : parent->openChild (folder.name.c_str(), FolderHandle::Links::refuse);
+        if (! reopened.isOpen() || reopened.identity() != folder.identity)
+            return nullptr; // changed since it was listed: what is there now was not
+        return kept.keep (index, std::move (reopened));
     }
 
-    bool isKernelFileSystem (const struct stat& info, const struct statfs& fileSystem) const
-    {
-        return fileSystem.f_type == PROC_SUPER_MAGIC || fileSystem.f_type == SYSFS_MAGIC
-               || kernelDevices.count (info.st_dev) > 0;
-    }
-
+    /** The target of the link name in folder: a folder not yet entered, one entered already, or anything else. */
     enum class LinkTarget
     {
         other,
@@ -220,22 +199,32 @@ struct FolderWalk
         newFolder
     };
 
-    LinkTarget targetOfLink (int folderDescriptor, const char* name) const
+    LinkTarget targetOfLink (const FolderHandle& folder, const char* name)
     {
         struct stat target = {};
-        if (::fstatat (folderDescriptor, name, &target, 0) != 0 || ! S_ISDIR (target.st_mode))
+        if (! linkTargets.look (folder, name, target) || ! S_ISDIR (target.st_mode))
             return LinkTarget::other;
 
-        return entered.count ({ target.st_dev, target.st_ino }) > 0 ? LinkTarget::folderEntered : LinkTarget::newFolder;
+        return enteredIdentities.count ({ target.st_dev, target.st_ino }) > 0 ? LinkTarget::folderEntered
+                                                                              : LinkTarget::newFolder;
     }
 
-    void list (const FoundFolder& road, const OpenFolder& folder)
+    void list (const FoundFolder& road, int index, FolderHandle&& folder)
     {
-        const auto descriptor = ::dirfd (folder.listing);
-        std::vector<Child> presets, folders;
-        auto sawTemporary = false;
+        // The listing reads a descriptor of its own; the folder's stays for opening and removing in it.
+        const auto listingDescriptor = ::dup (folder.get());
+        auto* listing = listingDescriptor >= 0 ? ::fdopendir (listingDescriptor) : nullptr;
+        if (listing == nullptr)
+        {
+            if (listingDescriptor >= 0)
+                ::close (listingDescriptor);
+            return;
+        }
 
-        while (auto* entry = ::readdir (folder.listing))
+        std::vector<Child> presets, folders;
+        std::vector<std::string> temporaries;
+
+        while (auto* entry = ::readdir (listing))
         {
             if (entriesRead == PresetScanBounds::entriesRead)
             {
@@ -253,12 +242,12 @@ struct FolderWalk
             if (type == DT_UNKNOWN)
             {
                 struct stat info = {};
-                if (::fstatat (descriptor, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                if (::fstatat (folder.get(), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
                     continue;
                 type = S_ISDIR (info.st_mode) ? DT_DIR : S_ISLNK (info.st_mode) ? DT_LNK : DT_REG;
             }
 
-            const auto linkTarget = type == DT_LNK ? targetOfLink (descriptor, name) : LinkTarget::other;
+            const auto linkTarget = type == DT_LNK ? targetOfLink (folder, name) : LinkTarget::other;
 
             if (type == DT_DIR || linkTarget == LinkTarget::newFolder)
                 folders.push_back ({ name, juce::CharPointer_UTF8 (name), type == DT_LNK });
@@ -266,17 +255,25 @@ struct FolderWalk
                 continue; // a link back to a folder listed already: nothing new there, and no preset either
             else if (endsWithIgnoringCase (name, presetExtension))
                 presets.push_back ({ name, juce::CharPointer_UTF8 (name), false });
-            else if (name[0] == '.' && isAtomicWriteTemporaryName (juce::CharPointer_UTF8 (name)))
-                sawTemporary = true;
+            else if (name[0] == '.' && type == DT_REG && isAtomicWriteTemporaryName (juce::CharPointer_UTF8 (name)))
+                temporaries.push_back (name);
         }
+        ::closedir (listing);
 
-        // Whatever a write that died before its rename left goes now, but only inside the preset folders: a link may
-        // lead anywhere, and what lies there is not ours.
-        if (sawTemporary && ! realRoot.empty() && isAtOrBelow (folder.realPath, realRoot))
-            removeStaleTemporaries (juce::File (juce::String (juce::CharPointer_UTF8 (folder.realPath.c_str()))));
+        // Whatever a write that died before its rename left goes now, but only in folders reached from the root
+        // through folders alone: a link may lead anywhere, and what lies there is not ours. The removal goes through
+        // this folder's handle, so no name exchanged meanwhile can lead it elsewhere.
+        if (road.links == 0)
+            for (const auto& temporary : temporaries)
+                (void) removeIfStaleTemporary (folder, temporary.c_str());
 
         listPresets (road, presets);
-        addFolders (road, folder.realPath, folders);
+        addFolders (road, index, folders);
+
+        if (index == 0)
+            start = std::move (folder);
+        else if (! folders.empty())
+            (void) kept.keep (index, std::move (folder));
     }
 
     void listPresets (const FoundFolder& road, std::vector<Child>& presets)
@@ -300,12 +297,12 @@ struct FolderWalk
         }
     }
 
-    void addFolders (const FoundFolder& road, const std::string& realPath, std::vector<Child>& folders)
+    void addFolders (const FoundFolder& road, int index, std::vector<Child>& folders)
     {
         // A folder reached by two roads of the same length is listed by the first in name order.
         std::sort (folders.begin(), folders.end());
 
-        for (const auto& child : folders)
+        for (auto& child : folders)
         {
             if (road.depth + 1 > deepest)
             {
@@ -313,7 +310,7 @@ struct FolderWalk
                 return;
             }
 
-            if ((int) (entered.size() + found.size()) >= PresetScanBounds::foldersEntered)
+            if ((int) (enteredIdentities.size() + found.size()) >= PresetScanBounds::foldersEntered)
             {
                 noteCut (PresetScanCut::tooManyFolders);
                 return;
@@ -323,11 +320,39 @@ struct FolderWalk
                           road.depth + 1,
                           foundCount++,
                           childReference (road.reference, child.shown),
-                          childPath (realPath, child.name.c_str()),
+                          index,
+                          std::move (child.name),
                           child.isLink });
         }
     }
 };
+
+/** The folder a walk starts in, and the links on the way to it from the root: opened from the root one name at a
+    time when it lies below it, so that a folder reached through folders alone is known to lie inside the root. */
+std::pair<FolderHandle, int> openStart (const juce::File& folder, const juce::File& root)
+{
+    if (folder == root)
+        return { FolderHandle::open (root), 0 };
+    if (! folder.isAChildOf (root))
+        return { FolderHandle::open (folder), 1 }; // wherever it lies, nothing there is ours
+
+    auto current = FolderHandle::open (root);
+    auto links = 0;
+    for (const auto& name : juce::StringArray::fromTokens (folder.getRelativePathFrom (root), "/", {}))
+    {
+        if (name.isEmpty() || name == ".")
+            continue;
+
+        auto next = current.openChild (name.toRawUTF8(), FolderHandle::Links::refuse);
+        if (! next.isOpen())
+        {
+            next = current.openChild (name.toRawUTF8(), FolderHandle::Links::follow);
+            ++links;
+        }
+        current = std::move (next);
+    }
+    return { std::move (current), links };
+}
 } // namespace
 
 PresetScanCut walkPresetFolders (const juce::File& folder, const juce::File& root, std::vector<juce::String>& out)
@@ -337,8 +362,11 @@ PresetScanCut walkPresetFolders (const juce::File& folder, const juce::File& roo
 
     const auto reference =
         folder == root ? juce::String() : folder.getRelativePathFrom (root).replaceCharacter ('\\', '/');
-    FolderWalk walk (out, root);
-    walk.start (folder, reference);
-    walk.run();
+    auto [start, links] = openStart (folder, root);
+    if (! start.isOpen())
+        return PresetScanCut::none;
+
+    FolderWalk walk (out, std::move (start), links);
+    walk.run (reference);
     return walk.cut;
 }

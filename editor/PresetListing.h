@@ -17,8 +17,10 @@ namespace PresetListing
     recursively and links to folders are followed, but every real folder is listed once, under the road with the
     fewest links, then the shortest: a link back to one of its own parents lists nothing twice. The kernel's folders
     (/proc, /sys, /dev) are never entered, and the walk keeps within PresetScanBounds; what cut it short, if anything,
-    is returned. Removes the temporary files of writes that died before their rename on the way, in folders that
-    really lie inside root only. */
+    is returned. Every folder is opened from the one it was found in, and known by its device and inode, so a link costs
+    one open however deep it leads. Removes the temporary files of writes that died long before (unlocked, and older
+    than staleTemporaryAgeSeconds) on the way, only in folders reached from root through folders alone, and through
+    their own handles. */
 PresetScanCut scanPresetFolder (const juce::File& folder, const juce::File& root, std::vector<juce::String>& out);
 
 /** The presets below a root, and what cut the scan short, if anything. */

@@ -6,10 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -18,6 +22,11 @@ constexpr const char* temporaryEnding = ".lumo-tmp"; // never a preset's extensi
 constexpr int randomHexDigits = 8;
 constexpr int writeChunkBytes = 1 << 16;
 constexpr mode_t newFileMode = 0644; // a file that replaces none: readable by all, as JUCE writes its own files
+
+// Someone else holding a temporary we have just made is a clean-up deciding that it is not stale (ours holds it for
+// microseconds), or a program of another kind: after this long the name is given up for another one.
+constexpr auto lockWaitLimit = std::chrono::milliseconds (200);
+constexpr auto lockRetryInterval = std::chrono::milliseconds (1);
 
 static_assert (1 + 1 + randomHexDigits + 9 == temporaryNameOverheadBytes, "\".\" + name + \".\" + hex + ending");
 
@@ -30,42 +39,53 @@ juce::String fitUtf8 (const juce::String& text, int maxBytes)
     return s;
 }
 
-juce::String temporaryNameFor (const juce::File& target)
+juce::String temporaryNameFor (const juce::String& targetName)
 {
     // A name of the longest kind is shortened here: the temporary's name need not hold all of it.
-    const auto stem = fitUtf8 (target.getFileName(), maxFileNameBytes - temporaryNameOverheadBytes);
+    const auto stem = fitUtf8 (targetName, maxFileNameBytes - temporaryNameOverheadBytes);
     const auto random = juce::String::toHexString ((int) juce::Random::getSystemRandom().nextInt())
                             .paddedLeft ('0', randomHexDigits)
                             .getLastCharacters (randomHexDigits);
     return "." + stem + "." + random + temporaryEnding;
 }
 
-/** An open temporary file, locked so that removeStaleTemporaries leaves it alone, and removed unless committed. It
-    carries the mode and group of the file it is to replace from the start. */
+bool isSameFile (const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+/** The name in folder still is the file open at descriptor. */
+bool nameStillNames (const FolderHandle& folder, const char* name, int descriptor)
+{
+    struct stat named = {}, opened = {};
+    return ::fstatat (folder.get(), name, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat (descriptor, &opened) == 0
+           && isSameFile (named, opened);
+}
+
+/** An open temporary file in an open folder, locked so that removeStaleTemporaries leaves it alone, and removed
+    unless committed. It carries the mode and group of the file it is to replace from the start. */
 class LockedTemporary
 {
 public:
-    explicit LockedTemporary (const juce::File& target)
+    LockedTemporary (const FolderHandle& folderToUse, const juce::String& targetName) : folder (folderToUse)
     {
         for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt)
         {
-            file = target.getSiblingFile (temporaryNameFor (target));
-            descriptor = createReplacementFile (file, target, newFileMode);
+            name = temporaryNameFor (targetName).toStdString();
+            descriptor = createReplacementFileAt (folder.get(), name.c_str(), targetName.toRawUTF8(), newFileMode);
             if (descriptor < 0 && errno != EEXIST)
                 break;
+
+            if (descriptor >= 0 && ! lockAsOurs())
+                giveUpName();
         }
 
-        if (descriptor >= 0)
-            (void) ::flock (descriptor, LOCK_EX | LOCK_NB);
-        else
-            file = juce::File();
+        if (descriptor < 0)
+            name.clear();
     }
 
     ~LockedTemporary()
     {
+        if (! committed && descriptor >= 0)
+            giveUpName();
         close();
-        if (! committed && file != juce::File())
-            (void) ::unlink (file.getFullPathName().toRawUTF8());
     }
 
     bool isOpen() const noexcept { return descriptor >= 0; }
@@ -98,6 +118,43 @@ public:
         return ::fsync (descriptor) == 0 && ::fstat (descriptor, &info) == 0 && (size_t) info.st_size == expectedSize;
     }
 
+    /** Renamed while still open and locked, so that no scan takes it for a dead write's leftover meanwhile. */
+    bool renameOver (const juce::String& targetName)
+    {
+        committed = ::renameat (folder.get(), name.c_str(), folder.get(), targetName.toRawUTF8()) == 0;
+        if (committed)
+            close(); // the data is synced already; nothing a close could report is lost
+        return committed;
+    }
+
+private:
+    /** Locks the file just made before anything is written to it. Until it is locked another instance's clean-up may
+        look at it, and one of an older build may even remove it: so the lock's result counts, and the name must
+        still be this file's once it is held. */
+    bool lockAsOurs()
+    {
+        const auto giveUpAt = std::chrono::steady_clock::now() + lockWaitLimit;
+        while (::flock (descriptor, LOCK_EX | LOCK_NB) != 0)
+        {
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK)
+                break; // no lock to be had here at all: the clean-up's age rule alone keeps the file safe
+            if (std::chrono::steady_clock::now() >= giveUpAt)
+                return false;
+            std::this_thread::sleep_for (lockRetryInterval);
+        }
+        return nameStillNames (folder, name.c_str(), descriptor);
+    }
+
+    /** Removes the name, but only while it still is this file: another writer may have taken it over meanwhile. */
+    void giveUpName()
+    {
+        if (nameStillNames (folder, name.c_str(), descriptor))
+            (void) ::unlinkat (folder.get(), name.c_str(), 0);
+        close();
+    }
+
     void close()
     {
         if (descriptor >= 0)
@@ -105,35 +162,53 @@ public:
         descriptor = -1;
     }
 
-    /** Renamed while still open and locked, so that no scan takes it for a dead write's leftover meanwhile. */
-    bool renameOver (const juce::File& target)
-    {
-        committed = ::rename (file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
-        close(); // the data is synced already; nothing a close could report is lost
-        return committed;
-    }
-
-private:
-    juce::File file;
+    const FolderHandle& folder;
+    std::string name;
     int descriptor = -1;
     size_t written = 0;
     bool committed = false;
 };
 
-/** The rename reaches the disk with the folder's entry; without it a power cut can bring back the old file. */
-void syncFolder (const juce::File& folder)
-{
-    const auto descriptor = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0)
-    {
-        (void) ::fsync (descriptor);
-        (void) ::close (descriptor);
-    }
-}
-
 bool isLowerHex (const juce::String& text)
 {
     return text.length() == randomHexDigits && text.containsOnly ("0123456789abcdef");
+}
+
+bool isOldEnoughToBeStale (const struct stat& info)
+{
+    return (juce::int64)::time (nullptr) - (juce::int64) info.st_mtime > (juce::int64) staleTemporaryAgeSeconds;
+}
+
+/** The folder of target, created when missing, open; ready for a replacement or the reason it is not. */
+AtomicWriteStatus openTargetFolder (const juce::File& target, FolderHandle& folder)
+{
+    const auto parent = target.getParentDirectory();
+    if (! parent.isDirectory() && ! parent.createDirectory().wasOk())
+        return AtomicWriteStatus::noFolder;
+
+    folder = FolderHandle::open (parent);
+    if (! folder.isOpen())
+        return AtomicWriteStatus::noFolder;
+
+    // Checked before anything is created: the rename needs the folder, whatever the target's own mode.
+    return folder.isWritable() ? AtomicWriteStatus::ok : AtomicWriteStatus::noWriteAccess;
+}
+
+AtomicWriteStatus replaceAtomically (const juce::File& requestedTarget,
+                                     const void* data,
+                                     size_t sizeInBytes,
+                                     const AtomicWriteSeam& seam,
+                                     bool throughLinks)
+{
+    if (requestedTarget.getFullPathName().isEmpty())
+        return AtomicWriteStatus::noFolder;
+
+    const auto target = throughLinks ? resolveWriteTarget (requestedTarget) : requestedTarget;
+    FolderHandle folder;
+    if (const auto opened = openTargetFolder (target, folder); opened != AtomicWriteStatus::ok)
+        return opened;
+
+    return replaceFileIn (folder, target.getFileName(), data, sizeInBytes, seam);
 }
 } // namespace
 
@@ -160,29 +235,16 @@ bool ensureWritableParent (const juce::File& target)
     return parent.isDirectory() && parent.hasWriteAccess();
 }
 
-namespace
+AtomicWriteStatus replaceFileIn (const FolderHandle& folder,
+                                 const juce::String& name,
+                                 const void* data,
+                                 size_t sizeInBytes,
+                                 const AtomicWriteSeam& seam)
 {
-AtomicWriteStatus replaceAtomically (const juce::File& requestedTarget,
-                                     const void* data,
-                                     size_t sizeInBytes,
-                                     const AtomicWriteSeam& seam,
-                                     bool throughLinks)
-{
-    if (requestedTarget.getFullPathName().isEmpty())
+    if (! folder.isOpen() || name.isEmpty() || name.containsChar ('/') || name == "." || name == "..")
         return AtomicWriteStatus::noFolder;
 
-    const auto target = throughLinks ? resolveWriteTarget (requestedTarget) : requestedTarget;
-    const auto folder = target.getParentDirectory();
-    if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
-        return AtomicWriteStatus::noFolder;
-    if (! folder.isDirectory())
-        return AtomicWriteStatus::noFolder;
-
-    // Checked before anything is created: the rename needs the folder, whatever the target's own mode.
-    if (! folder.hasWriteAccess())
-        return AtomicWriteStatus::noWriteAccess;
-
-    LockedTemporary temporary (target);
+    LockedTemporary temporary (folder, name);
     if (! temporary.isOpen())
         return AtomicWriteStatus::temporaryFailed;
 
@@ -193,13 +255,13 @@ AtomicWriteStatus replaceAtomically (const juce::File& requestedTarget,
     if (seam.beforeRename)
         seam.beforeRename();
 
-    if (! temporary.renameOver (target))
+    if (! temporary.renameOver (name))
         return AtomicWriteStatus::commitFailed;
 
-    syncFolder (folder);
+    // The rename reaches the disk with the folder's entry; without it a power cut can bring back the old file.
+    (void) ::fsync (folder.get());
     return AtomicWriteStatus::ok;
 }
-} // namespace
 
 AtomicWriteStatus
 replaceFileAtomically (const juce::File& target, const void* data, size_t sizeInBytes, const AtomicWriteSeam& seam)
@@ -232,29 +294,55 @@ bool isAtomicWriteTemporaryName (const juce::String& fileName)
 
 void removeStaleTemporaries (const juce::File& folder)
 {
-    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
-        return;
+    if (folder.getFullPathName().isNotEmpty())
+        removeStaleTemporaries (FolderHandle::open (folder));
+}
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+void removeStaleTemporaries (const FolderHandle& folder)
+{
+    // The listing reads a descriptor of its own, so the folder's stays as it was.
+    const auto listingDescriptor = folder.isOpen() ? ::dup (folder.get()) : -1;
+    auto* listing = listingDescriptor >= 0 ? ::fdopendir (listingDescriptor) : nullptr;
+    if (listing == nullptr)
     {
-        const auto file = entry.getFile();
-        if (! isAtomicWriteTemporaryName (file.getFileName()) || file.isSymbolicLink())
-            continue;
-
-        // A writer holds its temporary file locked until it is renamed or removed: a lock we can take means that
-        // writer is gone.
-        const auto& fullPath = file.getFullPathName();
-        const auto* path = fullPath.toRawUTF8();
-        const auto descriptor = ::open (path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;
-
-        struct stat opened = {}, named = {};
-        if (::flock (descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat (descriptor, &opened) == 0
-            && ::lstat (path, &named) == 0 && S_ISREG (opened.st_mode) && opened.st_dev == named.st_dev
-            && opened.st_ino == named.st_ino)
-            (void) ::unlink (path);
-
-        (void) ::close (descriptor);
+        if (listingDescriptor >= 0)
+            (void) ::close (listingDescriptor);
+        return;
     }
+
+    ::rewinddir (listing);
+    while (const auto* entry = ::readdir (listing))
+        if (entry->d_name[0] == '.' && (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN))
+            (void) removeIfStaleTemporary (folder, entry->d_name);
+
+    ::closedir (listing);
+}
+
+bool removeIfStaleTemporary (const FolderHandle& folder, const char* name)
+{
+    if (! folder.isOpen() || name == nullptr || ! isAtomicWriteTemporaryName (juce::CharPointer_UTF8 (name)))
+        return false;
+
+    // Looked at before it is opened: only a regular file, and not a link, is ever opened, and a young one is left
+    // without being touched at all.
+    struct stat named = {};
+    if (::fstatat (folder.get(), name, &named, AT_SYMLINK_NOFOLLOW) != 0 || ! S_ISREG (named.st_mode)
+        || ! isOldEnoughToBeStale (named))
+        return false;
+
+    const auto descriptor = ::openat (folder.get(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+
+    // A writer holds its temporary file locked until it is renamed or removed: a lock we can take on an old file
+    // means that writer is gone. The name must still be that very file when it goes.
+    struct stat opened = {};
+    auto removed = false;
+    if (::fstat (descriptor, &opened) == 0 && S_ISREG (opened.st_mode) && isSameFile (opened, named)
+        && isOldEnoughToBeStale (opened) && ::flock (descriptor, LOCK_EX | LOCK_NB) == 0
+        && nameStillNames (folder, name, descriptor))
+        removed = ::unlinkat (folder.get(), name, 0) == 0;
+
+    (void) ::close (descriptor);
+    return removed;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/FolderHandle.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -32,11 +34,19 @@ inline constexpr int maxFileNameBytes = 255;
     leaves this much room within maxFileNameBytes keeps its whole name in its temporary's. */
 inline constexpr int temporaryNameOverheadBytes = 19;
 
+/** A temporary file of a write that died before its rename is removed only once its last change is this old: until
+    then it may belong to a write still in progress, in this process or another (a build of ours from before writers
+    locked their temporaries at once, say, or one on a disk that stalls). An hour is far beyond any preset's write,
+    and a leftover costs nothing meanwhile: it is hidden and never listed. */
+inline constexpr int staleTemporaryAgeSeconds = 60 * 60;
+
 /** Writes data to a hidden temporary file beside target, checks that every byte arrived, syncs it, and renames it
     over target. A target that is a symbolic link to a regular file is written through: that file is replaced, the
-    link stays; any other link (dangling, or to a device, a pipe or a folder) is replaced itself. The temporary file's name never ends in target's extension, so no scan takes it for the real file, and
-    it is removed again on any failure (a crash leaves it for removeStaleTemporaries). Any thread but the audio
-    thread. */
+    link stays; any other link (dangling, or to a device, a pipe or a folder) is replaced itself. The target's folder
+    is opened once, and the temporary file is created, renamed and removed relative to it. The temporary file's name
+    never ends in target's extension, so no scan takes it for the real file; it is locked from the moment it is
+    created until it is renamed or removed, and it is removed again on any failure (a crash leaves it for
+    removeStaleTemporaries). Any thread but the audio thread. */
 [[nodiscard]] AtomicWriteStatus replaceFileAtomically (const juce::File& target,
                                                        const void* data,
                                                        size_t sizeInBytes,
@@ -49,6 +59,14 @@ inline constexpr int temporaryNameOverheadBytes = 19;
                                                           const void* data,
                                                           size_t sizeInBytes,
                                                           const AtomicWriteSeam& seam = {});
+
+/** Replaces the file name in the open folder with data as replaceOwnFileAtomically does: a link there is replaced
+    itself, and nothing else than that folder's entry is ever written, whatever happens to the path that led to it. */
+[[nodiscard]] AtomicWriteStatus replaceFileIn (const FolderHandle& folder,
+                                               const juce::String& name,
+                                               const void* data,
+                                               size_t sizeInBytes,
+                                               const AtomicWriteSeam& seam = {});
 
 /** replaceFileAtomically of non-empty data; true only when target then holds exactly sizeInBytes bytes. */
 [[nodiscard]] bool writeFileAtomically (const juce::File& target, const void* data, size_t sizeInBytes);
@@ -63,6 +81,14 @@ juce::File resolveWriteTarget (const juce::File& target);
 /** True for a name replaceFileAtomically gives its temporary files. */
 bool isAtomicWriteTemporaryName (const juce::String& fileName);
 
-/** Removes the temporary files that writes into folder left behind when their process died before the rename.
-    Files of a write still in progress, in this process or another, are left alone. Not recursive. */
+/** Removes the temporary files that writes into folder left behind when their process died before the rename: a
+    regular file with a temporary's name, unlocked, and not changed for staleTemporaryAgeSeconds. Files of a write
+    still in progress, in this process or another, are left alone. Not recursive. */
 void removeStaleTemporaries (const juce::File& folder);
+
+/** removeStaleTemporaries in the open folder. */
+void removeStaleTemporaries (const FolderHandle& folder);
+
+/** Removes name from the open folder when it is a stale temporary file, as removeStaleTemporaries would; true when it
+    removed it. For a walk that reads the folder's entries itself. */
+bool removeIfStaleTemporary (const FolderHandle& folder, const char* name);

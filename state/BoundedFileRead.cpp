@@ -67,18 +67,26 @@ bool isRegularFile (const juce::File& file)
 bool readRegularFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& out)
 {
     out.reset();
+    return file != juce::File() && readRegularFileAt (AT_FDCWD, file.getFullPathName().toRawUTF8(), maxBytes, out);
+}
+
+bool readRegularFileAt (
+    int folderDescriptor, const char* name, size_t maxBytes, juce::MemoryBlock& out, bool followLinks)
+{
+    out.reset();
+    const auto noFollow = followLinks ? 0 : AT_SYMLINK_NOFOLLOW;
 
     // Looked at before it is opened, so that no device is ever opened; a FIFO swapped in after this look opens at
     // once without blocking and is refused by the second look, at what was really opened.
-    if (! isRegularFile (file))
+    struct stat info;
+    if (name == nullptr || ::fstatat (folderDescriptor, name, &info, noFollow) != 0 || ! S_ISREG (info.st_mode))
         return false;
 
-    const ScopedDescriptor descriptor (
-        ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const ScopedDescriptor descriptor (::openat (
+        folderDescriptor, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW)));
     if (descriptor.get() < 0)
         return false;
 
-    struct stat info;
     if (::fstat (descriptor.get(), &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size < 0
         || (juce::uint64) info.st_size > (juce::uint64) maxBytes)
         return false;

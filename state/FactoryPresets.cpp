@@ -3,15 +3,17 @@
 #include "resources/EmbeddedResources.h"
 #include "state/AtomicFileWrite.h"
 #include "state/BoundedFileRead.h"
+#include "state/FolderHandle.h"
 #include "state/InstallerFolders.h"
-#include "state/PresetNames.h"
 #include "state/XmlTextCheck.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace FactoryPresets
 {
@@ -53,12 +55,6 @@ constexpr int maxManifestLineBytes = 4096;
 // Every preset ever shipped lies directly in this folder of the preset root.
 constexpr const char* factoryFolderName = "Factory";
 
-bool isRegularFileItself (const juce::File& file)
-{
-    struct stat info = {};
-    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-}
-
 /** Replaces target, a link as its name included, with the data: the installer's files are its own, and a link put
     in their place must not carry a shipped preset into a file the link points at. */
 bool writeOwnFile (const juce::File& target, const void* data, size_t size)
@@ -66,10 +62,17 @@ bool writeOwnFile (const juce::File& target, const void* data, size_t size)
     return data != nullptr && size > 0 && replaceOwnFileAtomically (target, data, size) == AtomicWriteStatus::ok;
 }
 
-bool fileHoldsExactly (const juce::File& file, const void* data, size_t size)
+/** The same for the file name in one of the installer's opened folders. */
+bool writeOwnFileIn (const FolderHandle& folder, const juce::String& name, const void* data, size_t size)
+{
+    return data != nullptr && size > 0 && replaceFileIn (folder, name, data, size) == AtomicWriteStatus::ok;
+}
+
+/** The file name in folder is itself a regular file holding exactly data: a link to one is not the installer's. */
+bool holdsExactly (const FolderHandle& folder, const juce::String& name, const void* data, size_t size)
 {
     juce::MemoryBlock contents;
-    return readRegularFile (file, size, contents) && contents.getSize() == size
+    return readRegularFileAt (folder.get(), name.toRawUTF8(), size, contents, false) && contents.getSize() == size
            && std::memcmp (contents.getData(), data, size) == 0;
 }
 
@@ -105,11 +108,11 @@ juce::String retiredFactoryFileName (const juce::String& normalisedLine)
 
 /** The old manifest's lines; none when it is not a regular file of readable UTF-8 within its bound, so a manifest
     that cannot be read deletes nothing. */
-juce::StringArray readManifestLines (const juce::File& manifest)
+juce::StringArray readManifestLines (const FolderHandle& root)
 {
     juce::StringArray lines;
     juce::MemoryBlock bytes;
-    if (! readRegularFile (manifest, maxManifestBytes, bytes)
+    if (! readRegularFileAt (root.get(), manifestFileName, maxManifestBytes, bytes)
         || ! XmlTextCheck::isValidUtf8 (static_cast<const char*> (bytes.getData()), bytes.getSize()))
         return lines;
 
@@ -119,24 +122,33 @@ juce::StringArray readManifestLines (const juce::File& manifest)
     return lines;
 }
 
-/** What writes that died before their rename left beside the manifest and the shipped presets; only in folders that
-    really lie in the preset root, wherever a link leads. */
-void removeStaleTemporariesBeside (const juce::File& presetRoot,
-                                   const std::vector<ShippedPresetEntry>& entries,
-                                   InstallerFolders& installerFolders)
+/** A shipped entry's path split into the folder below the root and the file's name; false for a path with no
+    folder or no name. */
+bool splitManagedPath (const juce::String& rel, juce::String& folder, juce::String& name)
 {
-    juce::Array<juce::File> folders { installerFolders.getRealRoot() };
+    folder = rel.upToLastOccurrenceOf ("/", false, false);
+    name = rel.fromLastOccurrenceOf ("/", false, false);
+    return folder.isNotEmpty() && name.isNotEmpty() && name != "." && name != "..";
+}
+
+/** What writes that died before their rename left beside the manifest and the shipped presets; only in the folders
+    the installer opened as its own, wherever a link leads. */
+void removeStaleTemporariesBeside (const std::vector<ShippedPresetEntry>& entries, InstallerFolders& folders)
+{
+    removeStaleTemporaries (folders.getRoot());
+
+    std::set<FolderIdentity> cleaned { folders.getRoot().identity() };
     for (const auto& entry : entries)
     {
         const auto rel = normaliseRelativePath (entry.relativePath);
-        const auto target = PresetNames::childFileWithin (presetRoot, rel);
-        if (isManagedPath (rel) && target.isAChildOf (presetRoot))
-            folders.addIfNotAlreadyThere (installerFolders.realFolderOf (target.getParentDirectory()));
-    }
+        juce::String folderPath, name;
+        if (! isManagedPath (rel) || ! splitManagedPath (rel, folderPath, name))
+            continue;
 
-    for (const auto& folder : folders)
-        if (installerFolders.liesInRoot (folder))
-            removeStaleTemporaries (folder);
+        if (const auto* folder = folders.ownFolder (folderPath); folder != nullptr)
+            if (cleaned.insert (folder->identity()).second)
+                removeStaleTemporaries (*folder);
+    }
 }
 
 bool ensureWritableFolder (const juce::File& folder)
@@ -174,17 +186,16 @@ void exportEmbeddedPresetFiles (const juce::File& factoryFolder, const juce::Fil
     if (! embeddedPresetsExported.compare_exchange_strong (expected, 1))
         return;
 
-    if (factoryFolder.getFullPathName().isEmpty())
-        return;
-    if (! factoryFolder.isDirectory() && ! factoryFolder.createDirectory().wasOk())
+    if (factoryFolder.getFullPathName().isEmpty() || ! factoryFolder.getParentDirectory().createDirectory().wasOk())
         return;
     if (userFolder.getFullPathName().isNotEmpty())
         (void) userFolder.createDirectory();
 
-    // A factory folder that is really the user's (or lies outside the preset root) gets nothing written.
+    // A factory folder that is really the user's (or lies outside the preset root) gets nothing written; the one
+    // opened here is the one written to, whatever its name leads to meanwhile.
     InstallerFolders folders (factoryFolder.getParentDirectory(), userFolder);
-    const auto realFactory = folders.realFolderOf (factoryFolder);
-    if (! folders.isOwn (realFactory))
+    const auto* factory = folders.ownFolder (factoryFolder.getFileName());
+    if (factory == nullptr)
         return;
 
     juce::StringArray names;
@@ -196,13 +207,25 @@ void exportEmbeddedPresetFiles (const juce::File& factoryFolder, const juce::Fil
 
         const auto fileName =
             original.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
-        if (fileName.isNotEmpty())
+        if (fileName.isNotEmpty() && fileName != "." && fileName != "..")
             names.addIfNotAlreadyThere (fileName);
     }
     names.sort (false);
 
     for (const auto& name : names)
-        (void) writeResourceToFile (name, PresetNames::childFileWithin (realFactory, name), name == "Default.zol");
+    {
+        struct stat existing = {};
+        const auto exists =
+            ::fstatat (factory->get(), name.toRawUTF8(), &existing, 0) == 0 && S_ISREG (existing.st_mode);
+        if (exists && name != "Default.zol")
+            continue;
+
+        int size = 0;
+        const auto* data =
+            EmbeddedResources::getNamedResource (EmbeddedResources::resourceNameForFile (name).toRawUTF8(), size);
+        if (data != nullptr && size > 0)
+            (void) writeOwnFileIn (*factory, name, data, (size_t) size);
+    }
 }
 
 std::vector<ShippedPresetEntry> makeShippedPresetList()
@@ -251,18 +274,24 @@ ShippedPresetReport installShippedPresets (const juce::File& presetRoot, const s
         return report;
     }
 
-    // Real paths are asked here, once: what each shipped file's folder and the factory folder really are decides
-    // what is the installer's own, so no link can lead a write or a deletion to a user's file or out of the root.
+    // The root is opened once, and every folder below it once, from it: all that follows is written, read and
+    // deleted through those handles. Which real folders they are decides what is the installer's own, so no link,
+    // put there before the start or during it, can lead a write or a deletion to a user's file or out of the root.
     InstallerFolders folders (presetRoot, presetRoot.getChildFile ("User"));
+    if (! folders.getRoot().isOpen() || ! folders.getRoot().isWritable())
+    {
+        report.failedWrites = 1;
+        return report;
+    }
     if (! folders.isRootOwn())
     {
         ++report.refusedWrites;
         return report;
     }
 
-    const auto manifest = folders.getRealRoot().getChildFile (manifestFileName);
-    const auto oldLines = readManifestLines (manifest);
-    removeStaleTemporariesBeside (presetRoot, entries, folders);
+    const auto& root = folders.getRoot();
+    const auto oldLines = readManifestLines (root);
+    removeStaleTemporariesBeside (entries, folders);
 
     juce::StringArray shipped;
     for (const auto& entry : entries)
@@ -283,25 +312,27 @@ ShippedPresetReport installShippedPresets (const juce::File& presetRoot, const s
             continue;
         }
 
-        const auto named = PresetNames::childFileWithin (presetRoot, rel);
-        if (! named.isAChildOf (presetRoot))
+        juce::String folderPath, name;
+        if (! splitManagedPath (rel, folderPath, name))
         {
             ++report.failedWrites;
             continue;
         }
 
         // A folder that is really the user's, or lies outside the preset root, is left as it is.
-        const auto target = folders.ownFileFor (named);
-        if (target == juce::File())
+        auto refusal = InstallerFolders::Refusal::none;
+        const auto* folder = folders.ownFolder (folderPath, &refusal);
+        if (folder == nullptr)
         {
-            ++report.refusedWrites;
+            ++(refusal == InstallerFolders::Refusal::notOwn ? report.refusedWrites : report.failedWrites);
             continue;
         }
 
-        if (isRegularFileItself (target) && fileHoldsExactly (target, data, (size_t) size))
+        if (holdsExactly (*folder, name, data, (size_t) size))
             continue;
 
-        if (! writeOwnFile (target, data, (size_t) size) || ! fileHoldsExactly (target, data, (size_t) size))
+        if (! writeOwnFileIn (*folder, name, data, (size_t) size)
+            || ! holdsExactly (*folder, name, data, (size_t) size))
             ++report.failedWrites;
     }
 
@@ -309,10 +340,10 @@ ShippedPresetReport installShippedPresets (const juce::File& presetRoot, const s
     if (report.missingResources > 0 || report.failedWrites > 0 || report.refusedWrites > 0)
         return report;
 
-    // Whatever an old manifest says, only files directly in the real factory folder are the installer's to delete:
+    // Whatever an old manifest says, only files directly in the installer's own factory folder are its to delete:
     // a user's presets never are, and no link leads a deletion out of the installer's folders.
-    const auto realFactory = folders.realFolderOf (presetRoot.getChildFile (factoryFolderName));
-    const auto retiredLines = folders.isOwn (realFactory) ? oldLines : juce::StringArray();
+    const auto* factory = folders.ownFolder (factoryFolderName);
+    const auto retiredLines = factory != nullptr ? oldLines : juce::StringArray();
     std::set<juce::String> seen;
     for (const auto& line : retiredLines)
     {
@@ -322,9 +353,9 @@ ShippedPresetReport installShippedPresets (const juce::File& presetRoot, const s
             continue;
 
         // Only a regular file can be one the installer wrote (it replaces any link with its own file): a link there
-        // is someone else's, and is neither deleted nor followed.
-        const auto target = PresetNames::childFileWithin (realFactory, name);
-        if (isRegularFileItself (target) && ! target.deleteFile())
+        // is someone else's, and is neither deleted nor followed. One that went meanwhile is gone as it should be.
+        if (factory->holdsRegularFile (name.toRawUTF8()) && ::unlinkat (factory->get(), name.toRawUTF8(), 0) != 0
+            && errno != ENOENT)
             ++report.failedDeletes;
     }
 
@@ -336,7 +367,7 @@ ShippedPresetReport installShippedPresets (const juce::File& presetRoot, const s
     if (shipped.size() > 0)
         text << "\n";
 
-    report.manifestWritten = writeOwnFile (manifest, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    report.manifestWritten = writeOwnFileIn (root, manifestFileName, text.toRawUTF8(), text.getNumBytesAsUTF8());
     if (! report.manifestWritten)
         report.failedWrites = 1;
     return report;

@@ -1,68 +1,133 @@
 #include "state/InstallerFolders.h"
 
-#include "state/PresetNames.h"
-#include "state/RealPath.h"
-
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace
 {
-bool isInsideOrAt (const juce::File& path, const juce::File& folder)
-{
-    return folder != juce::File() && (path == folder || path.isAChildOf (folder));
-}
+// No path on this system is longer than 4,096 bytes, so no folder reached by one lies deeper than this; beyond it a
+// folder is taken for one outside the root.
+constexpr int deepestFolderLookedUpFrom = 2048;
 
-/** folder's real path; what does not exist yet is joined on as named, since nothing there can be a link. */
-juce::File resolveFolder (const juce::File& folder)
+FolderIdentity identityOf (const juce::File& folder)
 {
-    if (folder == juce::File())
-        return {};
-    if (const auto real = realPathOf (folder); real != juce::File())
-        return real;
-
-    // Only a name that is really absent may be taken as named: a link that dangles or loops leads nowhere we know.
     struct stat info = {};
-    if (folder.isRoot() || ::lstat (folder.getFullPathName().toRawUTF8(), &info) == 0 || errno != ENOENT)
+    if (folder.getFullPathName().isEmpty() || ::stat (folder.getFullPathName().toRawUTF8(), &info) != 0
+        || ! S_ISDIR (info.st_mode))
         return {};
-
-    const auto parent = resolveFolder (folder.getParentDirectory());
-    return parent == juce::File() ? juce::File() : PresetNames::childFileWithin (parent, folder.getFileName());
+    return { info.st_dev, info.st_ino };
 }
 } // namespace
 
 InstallerFolders::InstallerFolders (const juce::File& presetRoot, const juce::File& userFolder)
-    : realRoot (resolveFolder (presetRoot))
+    : root (FolderHandle::open (presetRoot)), user (identityOf (userFolder))
 {
-    realUser = realFolderOf (userFolder);
-    if (realUser == juce::File() && realRoot != juce::File())
-        realUser = realRoot.getChildFile ("User"); // a dangling link as the user folder: still never ours
+    if (! root.isOpen())
+        return;
+
+    // The root is the user folder, or lies inside it, when the way up from it meets the user folder.
+    rootOwn = true;
+    if (user.isKnown())
+    {
+        auto folder = root.openParent();
+        rootOwn = root.identity() != user;
+        for (int level = 0; rootOwn && folder.isOpen() && level < deepestFolderLookedUpFrom; ++level)
+        {
+            rootOwn = folder.identity() != user;
+            auto parent = folder.openParent();
+            if (parent.identity() == folder.identity())
+                break; // the file system's root
+            folder = std::move (parent);
+        }
+    }
 }
 
-juce::File InstallerFolders::realFolderOf (const juce::File& folder)
+const FolderHandle* InstallerFolders::ownFolder (const juce::String& relativeFolder, Refusal* refusal)
 {
-    for (const auto& [named, real] : resolved)
-        if (named == folder)
-            return real;
+    auto found = std::find_if (opened.begin(), opened.end(), [&relativeFolder] (const auto& entry) {
+        return entry->relativeFolder == relativeFolder;
+    });
+    if (found == opened.end())
+    {
+        auto entry = std::make_unique<Opened>();
+        entry->relativeFolder = relativeFolder;
+        entry->folder = openOwnFolder (relativeFolder, entry->refusal);
+        opened.push_back (std::move (entry));
+        found = std::prev (opened.end());
+    }
 
-    const auto real = resolveFolder (folder);
-    resolved.emplace_back (folder, real);
-    return real;
+    if (refusal != nullptr)
+        *refusal = (*found)->refusal;
+    return (*found)->folder.isOpen() ? &(*found)->folder : nullptr;
 }
 
-bool InstallerFolders::isOwn (const juce::File& realPath) const
+FolderHandle InstallerFolders::openOwnFolder (const juce::String& relativeFolder, Refusal& refusal) const
 {
-    return realRoot != juce::File() && realPath.isAChildOf (realRoot) && ! isInsideOrAt (realPath, realUser);
-}
-
-juce::File InstallerFolders::ownFileFor (const juce::File& file)
-{
-    const auto realFolder = realFolderOf (file.getParentDirectory());
-    if (! isOwn (realFolder))
+    refusal = Refusal::notOwn;
+    const auto names = juce::StringArray::fromTokens (relativeFolder, "/", {});
+    if (! rootOwn || names.isEmpty())
         return {};
-    return PresetNames::childFileWithin (realFolder, file.getFileName());
+
+    FolderHandle folder;
+    const auto* parent = &root;
+    for (const auto& name : names)
+    {
+        if (name.isEmpty() || name == "." || name == "..")
+            return {};
+
+        const auto* bytes = name.toRawUTF8();
+        auto child = parent->openChild (bytes, FolderHandle::Links::refuse);
+        if (! child.isOpen() && errno == ENOENT && parent->createChildFolder (bytes))
+            child = parent->openChild (bytes, FolderHandle::Links::refuse);
+
+        if (! child.isOpen())
+        {
+            // A link is followed, and kept only when it leads back inside the root; anything else there is no folder.
+            struct stat standing = {};
+            if (::fstatat (parent->get(), bytes, &standing, AT_SYMLINK_NOFOLLOW) != 0 || ! S_ISLNK (standing.st_mode))
+            {
+                refusal = Refusal::unavailable;
+                return {};
+            }
+
+            child = parent->openChild (bytes, FolderHandle::Links::follow);
+            if (! child.isOpen() || ! liesInRootOutsideUser (child))
+                return {};
+        }
+
+        if (child.identity() == user || child.identity() == root.identity())
+            return {};
+
+        folder = std::move (child);
+        parent = &folder;
+    }
+
+    refusal = Refusal::none;
+    return folder;
 }
 
-bool InstallerFolders::isRootOwn() const { return realRoot != juce::File() && ! isInsideOrAt (realRoot, realUser); }
+bool InstallerFolders::liesInRootOutsideUser (const FolderHandle& folder) const
+{
+    if (folder.identity() == user || folder.identity() == root.identity())
+        return false;
 
-bool InstallerFolders::liesInRoot (const juce::File& realPath) const { return isInsideOrAt (realPath, realRoot); }
+    // Up from the folder, one ".." at a time through the handles, until the root (inside), the user folder (the
+    // user's) or the file system's root (outside): what the link's path says is never read.
+    auto current = folder.openParent();
+    for (int level = 0; current.isOpen() && level < deepestFolderLookedUpFrom; ++level)
+    {
+        if (current.identity() == user)
+            return false;
+        if (current.identity() == root.identity())
+            return true;
+
+        auto parent = current.openParent();
+        if (parent.identity() == current.identity())
+            return false;
+        current = std::move (parent);
+    }
+    return false;
+}

@@ -1,41 +1,59 @@
 #pragma once
 
+#include "state/FolderHandle.h"
+
 #include <juce_core/juce_core.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
-/** Where the factory installer may write and delete, judged by real paths: a link may lead elsewhere, but only what
-    really lies inside the real preset root, and not at or in the real user folder, is the installer's own. Real paths
-    are asked once per folder for the object's life, which is one start. Any thread but the audio thread. */
+/** The folders the factory installer may write and delete in, opened once per start and acted on only through those
+    handles: a folder exchanged for a link after it was opened and checked changes nothing about where the installer
+    writes. Its own folders are those that really lie inside the preset root, and neither are nor lie inside the user
+    folder; each real folder is known by its device and inode, never by its path. Any thread but the audio thread. */
 class InstallerFolders
 {
 public:
+    /** Opens the preset root (links on the way followed: a whole configuration may live on another disk) and notes
+        which real folder the user folder is. */
     InstallerFolders (const juce::File& presetRoot, const juce::File& userFolder);
 
-    /** The real preset root; an empty File when it cannot be resolved. */
-    const juce::File& getRealRoot() const noexcept { return realRoot; }
+    /** The root is open, and neither is the user folder nor lies inside it: it may hold the installer's manifest. */
+    bool isRootOwn() const noexcept { return rootOwn; }
 
-    /** The real path of folder, every link on the way resolved; a part that does not exist yet is taken as named, as
-        the write that creates it will. Empty when a link on the way dangles or loops. Asked once per folder. */
-    juce::File realFolderOf (const juce::File& folder);
+    /** The opened preset root; not open when it could not be opened. */
+    const FolderHandle& getRoot() const noexcept { return root; }
 
-    /** The real path lies inside the real preset root, and neither is nor lies inside the real user folder. */
-    bool isOwn (const juce::File& realPath) const;
+    /** Why a folder is not the installer's to write in. */
+    enum class Refusal
+    {
+        none,
+        notOwn,     // it is or lies in the user folder, or a link on the way dangles or leads out of the root
+        unavailable // it cannot be opened or created (a file stands where it belongs, say)
+    };
 
-    /** Where the installer writes file: its real folder joined with its name (a link as that name is then replaced,
-        not written through). Empty when that folder is not the installer's own. */
-    juce::File ownFileFor (const juce::File& file);
-
-    /** The real root may hold the installer's manifest: it is not the user folder nor inside it. */
-    bool isRootOwn() const;
-
-    /** The real path is the real preset root or lies inside it: where the installer may tidy up its temporaries. */
-    bool liesInRoot (const juce::File& realPath) const;
+    /** The installer's own folder at relativeFolder ("Factory", names joined by '/'), opened from the root one name
+        at a time and created where missing; a link on the way is followed only to a folder that really lies inside
+        the root. Null when it is not the installer's own or cannot be opened, and refusal (when given) says which.
+        Asked once per folder. */
+    const FolderHandle* ownFolder (const juce::String& relativeFolder, Refusal* refusal = nullptr);
 
 private:
-    juce::File realRoot, realUser;
-    std::vector<std::pair<juce::File, juce::File>> resolved; // a folder as named, and its real path
+    struct Opened
+    {
+        juce::String relativeFolder;
+        FolderHandle folder;
+        Refusal refusal = Refusal::none;
+    };
+
+    FolderHandle openOwnFolder (const juce::String& relativeFolder, Refusal& refusal) const;
+    bool liesInRootOutsideUser (const FolderHandle& folder) const;
+
+    FolderHandle root;
+    FolderIdentity user; // unknown when there is no user folder
+    bool rootOwn = false;
+    std::vector<std::unique_ptr<Opened>> opened;
 
     JUCE_DECLARE_NON_COPYABLE (InstallerFolders)
 };

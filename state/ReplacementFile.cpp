@@ -34,13 +34,20 @@ void takeOverModeAndGroup (int descriptor, const struct stat& replaced)
 
 int createReplacementFile (const juce::File& path, const juce::File& replaced, mode_t newFileMode)
 {
+    return createReplacementFileAt (
+        AT_FDCWD, path.getFullPathName().toRawUTF8(), replaced.getFullPathName().toRawUTF8(), newFileMode);
+}
+
+int createReplacementFileAt (int folderDescriptor, const char* name, const char* replacedName, mode_t newFileMode)
+{
     struct stat existing = {};
     const auto replacesAFile =
-        ::lstat (replaced.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode);
+        ::fstatat (folderDescriptor, replacedName, &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG (existing.st_mode);
 
-    const auto descriptor = ::open (path.getFullPathName().toRawUTF8(),
-                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                                    replacesAFile ? (mode_t) (S_IRUSR | S_IWUSR) : newFileMode);
+    const auto descriptor = ::openat (folderDescriptor,
+                                      name,
+                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                      replacesAFile ? (mode_t) (S_IRUSR | S_IWUSR) : newFileMode);
 
     if (descriptor >= 0 && replacesAFile)
         takeOverModeAndGroup (descriptor, existing);

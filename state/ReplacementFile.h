@@ -13,3 +13,7 @@
     group stay the same. Anything else (no file, a link, a folder) makes the new file get newFileMode masked by the
     umask, as any new file. The descriptor, or -1 with errno set. Any thread but the audio thread. */
 [[nodiscard]] int createReplacementFile (const juce::File& path, const juce::File& replaced, mode_t newFileMode);
+
+/** As createReplacementFile, for the names name and replacedName in the open folder folderDescriptor. */
+[[nodiscard]] int
+createReplacementFileAt (int folderDescriptor, const char* name, const char* replacedName, mode_t newFileMode);

@@ -1,13 +1,22 @@
 #include "editor/PresetListing.h"
 
+#include "plugin/LUMOAudioProcessor.h"
+#include "state/AtomicFileWrite.h"
+#include "state/PresetManager.h"
 #include "tests/support/FileFaults.h"
+#include "tests/support/NameExchanger.h"
+#include "tests/support/ScopedHome.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <thread>
 
 namespace
 {
@@ -41,6 +50,57 @@ constexpr double generousScanSeconds = 5.0;
 
 /** A name as our writes give their temporary files: what the scan removes when the write that made it is gone. */
 constexpr const char* staleTemporaryName = ".x.zol.0123abcd.lumo-tmp";
+
+/** Makes the file in an open folder old, as a dead write's leftover is by the time anyone finds it. */
+void makeOld (int folder, const char* name)
+{
+    timespec times[2] = {};
+    times[0].tv_sec = times[1].tv_sec = ::time (nullptr) - staleTemporaryAgeSeconds - 60;
+    ASSERT_EQ (::utimensat (folder, name, times, AT_SYMLINK_NOFOLLOW), 0) << name;
+}
+
+/** A file with a few bytes, created in an open folder, made old. */
+void addOldFile (int folder, const char* name)
+{
+    const auto file = ::openat (folder, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE (file, 0) << name;
+    ASSERT_EQ (::write (file, "half", 4), 4);
+    ::close (file);
+    makeOld (folder, name);
+}
+
+/** An open folder, closed again. */
+struct OpenFolder
+{
+    explicit OpenFolder (const juce::File& folder)
+        : descriptor (::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+    }
+    ~OpenFolder()
+    {
+        if (descriptor >= 0)
+            ::close (descriptor);
+    }
+    const int descriptor;
+};
+
+/** levels folders "d" one inside the other in folder; the deepest one, open. */
+int nestFolders (int folder, int levels)
+{
+    auto current = ::dup (folder);
+    for (int level = 0; level < levels && current >= 0; ++level)
+    {
+        if (::mkdirat (current, "d", 0755) != 0)
+        {
+            ::close (current);
+            return -1;
+        }
+        const auto next = ::openat (current, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close (current);
+        current = next;
+    }
+    return current;
+}
 
 std::vector<PresetListItem> itemsFor (std::initializer_list<const char*> references)
 {
@@ -140,6 +200,7 @@ TEST_F (PresetRoot, LinksOutOfTheRootAreListedInTimeAndNothingIsRemovedThere)
     const auto outsideTemporary = outside.getChildFile ("Kept").getChildFile (staleTemporaryName);
     ASSERT_TRUE (outsideTemporary.getParentDirectory().createDirectory().wasOk());
     ASSERT_TRUE (outsideTemporary.replaceWithText ("half a preset"));
+    ASSERT_TRUE (lumo::test::makeStale (outsideTemporary)); // kept for where it is, not for its age
     ASSERT_TRUE (outside.getChildFile ("Kept/Far.zol").replaceWithText ("<PARAMETERS_LUMO/>"));
 
     // A preset in a folder of /dev, which the scan must not list even though the link leads there.
@@ -173,6 +234,7 @@ TEST_F (PresetRoot, LinksOutOfTheRootAreListedInTimeAndNothingIsRemovedThere)
         ASSERT_TRUE (root.deleteRecursively());
         add ("User/Mine.zol");
         add (juce::String ("User/") + staleTemporaryName); // inside the root: removed
+        ASSERT_TRUE (lumo::test::makeStale (root.getChildFile ("User").getChildFile (staleTemporaryName)));
         link ("User/Out", outside);
         if (c.linkTarget.isNotEmpty())
             link ("User/Linked", juce::File (c.linkTarget));
@@ -302,8 +364,137 @@ TEST_F (PresetRoot, AWriteKilledBeforeItsRenameIsNeverListedAndTheScanRemovesIt)
     ASSERT_TRUE (lumo::test::killWriteBeforeRename (root.getChildFile ("User/New.zol"), "<PARAMETERS_LUMO/>"));
     ASSERT_EQ (root.getChildFile ("User").getNumberOfChildFiles (juce::File::findFiles), 3);
 
+    // Fresh, the leftovers may as well belong to saves in progress elsewhere; once old, they are dead writes'.
+    EXPECT_EQ (referencesOf (PresetListing::listPresets (root)), juce::StringArray ({ "User/Vox" }));
+    EXPECT_EQ (root.getChildFile ("User").getNumberOfChildFiles (juce::File::findFiles), 3);
+    for (const auto& file : root.getChildFile ("User").findChildFiles (juce::File::findFiles, false, ".*"))
+        ASSERT_TRUE (lumo::test::makeStale (file));
+
     EXPECT_EQ (referencesOf (PresetListing::listPresets (root)), juce::StringArray ({ "User/Vox" }));
     EXPECT_EQ (root.getChildFile ("User").getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+TEST_F (PresetRoot, AFolderExchangedForALinkWhileTheListScansLeavesWhatLiesOutsideAlone)
+{
+    // Old leftovers named as our writes name their temporary files: one outside, where a link leads, and one in a
+    // folder of the user's, laid anew before each scan, wherever that folder's name is at the moment.
+    const auto kept = outside.getChildFile ("Kept");
+    ASSERT_TRUE (kept.createDirectory().wasOk());
+    const OpenFolder keptFolder (kept);
+    addOldFile (keptFolder.descriptor, staleTemporaryName);
+    add ("User/Sub/Mine.zol");
+    link ("User/Sub Elsewhere", kept);
+    const OpenFolder sub (root.getChildFile ("User/Sub"));
+    ASSERT_GE (sub.descriptor, 0);
+
+    constexpr int scans = 3000;
+    int removedInside = 0, removedOutside = 0;
+    long exchanges = 0;
+    {
+        const lumo::test::NameExchanger exchanger (
+            root.getChildFile ("User/Sub"), root.getChildFile ("User/Sub Elsewhere"), std::chrono::microseconds (300));
+        for (int scan = 0; scan < scans; ++scan)
+        {
+            addOldFile (sub.descriptor, staleTemporaryName);
+            (void) PresetListing::listPresets (root);
+
+            struct stat info = {};
+            if (::fstatat (sub.descriptor, staleTemporaryName, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                ++removedInside;
+            if (::fstatat (keptFolder.descriptor, staleTemporaryName, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            {
+                ++removedOutside;
+                addOldFile (keptFolder.descriptor, staleTemporaryName); // counted; laid again for the next scan
+            }
+        }
+        exchanges = exchanger.exchanges();
+        ASSERT_TRUE (exchanger.worked());
+    }
+    RecordProperty ("exchanges", (int) exchanges);
+    RecordProperty ("removedOutside", removedOutside);
+    std::printf ("%d of %d scans removed the file outside\n", removedOutside, scans);
+
+    EXPECT_EQ (removedOutside, 0) << "removed through the link";
+    EXPECT_GT (removedInside, 0); // the clean-up itself still works in the user's folder
+}
+
+TEST_F (PresetRoot, FiveHundredLinksToFoldersAThousandDeepListWithinTheScansBound)
+{
+    // 500 folders side by side at the bottom of a nest 1,000 deep outside the root, a preset in each, and a link to
+    // each in User/.
+    constexpr int links = 500;
+    constexpr int depth = 1000;
+    ASSERT_TRUE (outside.createDirectory().wasOk());
+    add ("User/Mine.zol");
+    {
+        const OpenFolder top (outside);
+        const auto bottom = nestFolders (top.descriptor, depth - 1);
+        ASSERT_GE (bottom, 0);
+        for (int i = 0; i < links; ++i)
+        {
+            const auto name = "s" + juce::String (i);
+            ASSERT_EQ (::mkdirat (bottom, name.toRawUTF8(), 0755), 0);
+            const auto preset = ::openat (bottom, (name + "/P.zol").toRawUTF8(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE (preset, 0);
+            ::close (preset);
+        }
+        ::close (bottom);
+    }
+    const auto bottomPath = outside.getFullPathName() + juce::String::repeatedString ("/d", depth - 1);
+    for (int i = 0; i < links; ++i)
+        link ("User/L" + juce::String (i), juce::File (bottomPath + "/s" + juce::String (i)));
+
+    double seconds = 0.0;
+    const auto references = referencesOf (timedListOf (root, seconds));
+    RecordProperty ("seconds", juce::String (seconds, 3).toStdString());
+    std::printf ("%d links to folders %d deep: listed in %.3f s\n", links, depth, seconds);
+
+    EXPECT_LT (seconds, 1.0);
+    EXPECT_TRUE (references.contains ("User/Mine"));
+    for (int i = 0; i < links; ++i)
+        EXPECT_TRUE (references.contains ("User/L" + juce::String (i) + "/P")) << i;
+}
+
+TEST (PresetListingBesideASave, AnotherInstancesScanNeverFailsASave)
+{
+    // Two instances on one preset folder: one saves a preset over and over while the other's window lists the
+    // presets, as often as it can.
+    lumo::test::ScopedHome home;
+    const juce::ScopedJuceInitialiser_GUI juce;
+    LUMOAudioProcessor saving, listing;
+    ASSERT_NE (saving.getPresetManager(), nullptr);
+    ASSERT_NE (listing.getPresetManager(), nullptr);
+    const auto root = listing.getPresetManager()->getPresetRoot();
+
+    std::atomic<bool> saved { false };
+    std::atomic<int> scans { 0 };
+    std::thread lister ([&] {
+        while (! saved)
+        {
+            (void) PresetListing::listPresets (root);
+            ++scans;
+        }
+    });
+
+    constexpr int saves = 2000;
+    int failed = 0;
+    juce::String firstFailure;
+    for (int i = 0; i < saves; ++i)
+    {
+        juce::String shown;
+        const auto result = saving.getPresetManager()->savePreset ("Mine", shown);
+        if (! result.wasOk() && failed++ == 0)
+            firstFailure = result.message;
+    }
+    saved = true;
+    lister.join();
+    RecordProperty ("scans", scans.load());
+    RecordProperty ("failedSaves", failed);
+    std::printf ("%d of %d saves failed beside %d scans\n", failed, saves, scans.load());
+
+    EXPECT_EQ (failed, 0) << "of " << saves << " saves, the first: " << firstFailure;
+    EXPECT_GT (scans.load(), 0);
+    EXPECT_EQ (lumo::test::fileNamesIn (root.getChildFile ("User")), juce::StringArray ("Mine.zol"));
 }
 
 TEST_F (PresetRoot, AMissingRootIsCreatedAndListsNothing)

@@ -234,6 +234,7 @@ protected:
         {
             ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
             ASSERT_TRUE (file.replaceWithText (text));
+            ASSERT_TRUE (file.setLastModificationTime (juce::Time (2020, 0, 1, 0, 0))); // old: kept for where it is
         }
         userNames = namesIn (user);
         elsewhereNames = namesIn (elsewhere);

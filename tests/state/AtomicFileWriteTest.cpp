@@ -45,6 +45,11 @@ TEST_F (AtomicFileWriteTest, AWriteKilledBeforeItsRenameLeavesTheOldFileAndNoOth
             EXPECT_TRUE (isAtomicWriteTemporaryName (name)) << name;
         }
 
+    // Fresh, it may as well belong to a write in progress in another process; once old, it is a dead write's.
+    removeStaleTemporaries (folder);
+    EXPECT_EQ (fileNamesIn (folder), names);
+    for (const auto& name : names)
+        ASSERT_TRUE (lumo::test::makeStale (folder.getChildFile (name)));
     removeStaleTemporaries (folder);
     EXPECT_EQ (fileNamesIn (folder), juce::StringArray ("Smooth.zol"));
 }
@@ -83,7 +88,10 @@ TEST_F (AtomicFileWriteTest, AWriteInProgressKeepsItsTemporaryFile)
     AtomicWriteSeam seam;
     juce::StringArray namesDuringWrite;
     seam.beforeRename = [&] {
-        removeStaleTemporaries (folder); // another instance scanning while this one writes
+        // another instance scanning while this one writes, even a write so slow that its temporary looks old
+        for (const auto& name : fileNamesIn (folder))
+            ASSERT_TRUE (lumo::test::makeStale (folder.getChildFile (name)));
+        removeStaleTemporaries (folder);
         namesDuringWrite = fileNamesIn (folder);
     };
 

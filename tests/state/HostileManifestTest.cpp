@@ -7,6 +7,7 @@
 #include "plugin/LUMOAudioProcessor.h"
 #include "resources/EmbeddedResources.h"
 #include "tests/support/FileFaults.h"
+#include "tests/support/NameExchanger.h"
 #include "tests/support/ScopedHome.h"
 #include "tests/support/Watchdog.h"
 
@@ -210,6 +211,7 @@ TEST_F (HostileManifest, AFactoryFolderThatIsReallyTheUsersOrOutsideThePresetRoo
         writeText (folder.getChildFile ("Default.zol"), "my own default");
         writeText (folder.getChildFile ("Mine.zol"), "mine");
         writeText (folder.getChildFile (deadWrite), "half a preset");
+        ASSERT_TRUE (lumo::test::makeStale (folder.getChildFile (deadWrite)));
         ASSERT_TRUE (folder.createSymbolicLink (factory, true));
         writeText (manifest, "Factory/Mine.zol\nFactory/Default.zol\n");
         const auto namesBefore = fileNamesIn (folder);
@@ -225,6 +227,52 @@ TEST_F (HostileManifest, AFactoryFolderThatIsReallyTheUsersOrOutsideThePresetRoo
             for (const auto& name : fileNamesIn (folder))
                 EXPECT_TRUE (namesBefore.contains (name)) << name << " was written into the user's folder";
         EXPECT_TRUE (factory.isSymbolicLink());
+    }
+}
+
+TEST_F (HostileManifest, AFactoryFolderLinkedWithinTheRootIsInstalledThroughTheLinkAndNowhereElse)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String linkTarget; // relative to the preset root, as a user would make it
+        const char* installedIn; // where the shipped presets land; nullptr: nowhere, the install is refused
+    };
+    const Case cases[] = {
+        { "a folder of its own in the root", "Shipped", "Shipped" },
+        { "a folder deeper in the root", "Kept/Shipped", "Kept/Shipped" },
+        { "a folder inside the user folder", "User/Sub", nullptr },
+        { "the root itself", ".", nullptr },
+        { "nothing", "Gone", nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (root.deleteRecursively() && root.createDirectory().wasOk());
+        writeText (user.getChildFile ("Sub/Mine.zol"), "mine");
+        if (c.installedIn != nullptr)
+        {
+            ASSERT_TRUE (root.getChildFile (c.installedIn).createDirectory().wasOk());
+        }
+        ASSERT_EQ (::symlink (c.linkTarget.toRawUTF8(), factory.getFullPathName().toRawUTF8()), 0);
+
+        const auto report = FactoryPresets::installShippedPresets (root, FactoryPresets::makeShippedPresetList());
+
+        EXPECT_TRUE (factory.isSymbolicLink());
+        EXPECT_EQ (fileNamesIn (user.getChildFile ("Sub")), juce::StringArray ("Mine.zol"));
+        EXPECT_FALSE (root.getChildFile ("Default.zol").exists());
+        if (c.installedIn != nullptr)
+        {
+            EXPECT_EQ (report.refusedWrites, 0);
+            EXPECT_TRUE (report.manifestWritten);
+            EXPECT_TRUE (
+                holdsShippedPreset (root.getChildFile (c.installedIn).getChildFile ("Default.zol"), "Default.zol"));
+        }
+        else
+        {
+            EXPECT_EQ (report.refusedWrites, 20);
+            EXPECT_FALSE (report.manifestWritten);
+        }
     }
 }
 
@@ -303,6 +351,77 @@ TEST_F (HostileManifest, ADeepOrLongManifestIsReadInAMomentAndNamesNothingButThe
         EXPECT_TRUE (bottom.getChildFile ("x" + juce::String (i) + ".zol").existsAsFile()) << i;
         EXPECT_TRUE (factory.getChildFile ("Link " + juce::String (i) + ".zol").isSymbolicLink()) << i;
     }
+}
+
+TEST_F (HostileManifest, AFactoryFolderExchangedForALinkToOutsideWhileInstancesStartLeavesEverythingThereAlone)
+{
+    // Someone else's folder, with files of the shipped names and one an old manifest line names.
+    const auto theirs = elsewhere.getChildFile ("Theirs");
+    const char* const theirNames[] = { "Default.zol", "Smooth.zol", "Vocal Push.zol", "Old 1.zol" };
+    for (const auto* name : theirNames)
+        writeText (theirs.getChildFile (name), "theirs");
+    const auto namesBefore = fileNamesIn (theirs);
+
+    ASSERT_TRUE (installsInTime());
+    const auto shippedManifest = manifest.loadFileAsString();
+    const auto link = root.getChildFile ("Factory Elsewhere");
+    ASSERT_TRUE (theirs.createSymbolicLink (link, true));
+
+    // The real factory folder, wherever its name is at the moment: each start has a retired file to delete there.
+    const auto realFactory = ::open (factory.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE (realFactory, 0);
+
+    // Each start that changes anything there is counted, and their folder is laid out again for the next.
+    const auto theirsWritten = [&] {
+        auto written = false;
+        for (const auto& name : fileNamesIn (theirs))
+            written =
+                written || ! namesBefore.contains (name) || theirs.getChildFile (name).loadFileAsString() != "theirs";
+        return written;
+    };
+    constexpr int starts = 400;
+    int writtenThere = 0, removedThere = 0;
+    long exchanges = 0;
+    {
+        const lumo::test::NameExchanger exchanger (factory, link, std::chrono::microseconds (300));
+        for (int start = 0; start < starts; ++start)
+        {
+            const auto old = ::openat (realFactory, "Old 1.zol", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE (old, 0);
+            ::close (old);
+            writeText (manifest, shippedManifest + "Factory/Old 1.zol\n");
+
+            (void) FactoryPresets::installShippedPresets (root, FactoryPresets::makeShippedPresetList());
+
+            const auto written = theirsWritten();
+            const auto removed = ! theirs.getChildFile ("Old 1.zol").exists();
+            writtenThere += written ? 1 : 0;
+            removedThere += removed ? 1 : 0;
+            if (written || removed)
+            {
+                ASSERT_TRUE (theirs.deleteRecursively());
+                for (const auto* name : theirNames)
+                    writeText (theirs.getChildFile (name), "theirs");
+            }
+        }
+        exchanges = exchanger.exchanges();
+        ASSERT_TRUE (exchanger.worked());
+    }
+    ::close (realFactory);
+    RecordProperty ("exchanges", (int) exchanges);
+    RecordProperty ("startsWritingThere", writtenThere);
+    RecordProperty ("startsRemovingThere", removedThere);
+    std::printf ("of %d starts, %d wrote and %d removed outside\n", starts, writtenThere, removedThere);
+
+    EXPECT_EQ (writtenThere, 0);
+    EXPECT_EQ (removedThere, 0);
+    EXPECT_GT (exchanges, starts);
+    EXPECT_TRUE (factory.isDirectory() && ! factory.isSymbolicLink());
+
+    // Left alone, the next start still brings the real factory folder up to date.
+    EXPECT_TRUE (installsInTime());
+    EXPECT_TRUE (holdsShippedPreset (factory.getChildFile ("Default.zol"), "Default.zol"));
+    EXPECT_FALSE (factory.getChildFile ("Old 1.zol").exists());
 }
 
 TEST (InstallerAtStartUp, AFactoryFolderLinkedToTheUserFolderLeavesTheUsersPresetsAloneAndThePluginStarts)

@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -17,6 +19,13 @@ namespace lumo::test
 namespace
 {
 constexpr long nobody = 65534;
+}
+
+bool makeStale (const juce::File& file)
+{
+    timespec times[2] = {};
+    times[0].tv_sec = times[1].tv_sec = ::time (nullptr) - staleTemporaryAgeSeconds - 60;
+    return ::utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool killWriteBeforeRename (const juce::File& target, const juce::String& data)

@@ -16,6 +16,10 @@ inline juce::StringArray fileNamesIn (const juce::File& folder)
     return names;
 }
 
+/** Dates the file's last change back to before any temporary counts as stale: a dead write's leftover as anyone
+    finds it a while later. True when its time could be set. */
+bool makeStale (const juce::File& file);
+
 /** Replaces target with data in a child process that is killed (SIGKILL) once the temporary file is complete and
     synced, just before its rename: what a host crash or a power cut leaves. True when the child died there. */
 bool killWriteBeforeRename (const juce::File& target, const juce::String& data);
