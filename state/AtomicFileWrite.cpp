@@ -3,10 +3,12 @@
 #include "state/BoundedFileRead.h"
 #include "state/RealPath.h"
 #include "state/ReplacementFile.h"
+#include "state/XmlTextCheck.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -235,9 +237,20 @@ void removeStaleTemporaries (const juce::File& folder)
     if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
         return;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+    // The names are read as bytes: JUCE's directory iterator makes a String of every name, and one that is not UTF-8
+    // (a Latin-1 name from an older system) overruns the block it is copied into. Ours always are UTF-8.
+    auto* listing = ::opendir (folder.getFullPathName().toRawUTF8());
+    if (listing == nullptr)
+        return;
+
+    while (const auto* entry = ::readdir (listing))
     {
-        const auto file = entry.getFile();
+        const auto* name = entry->d_name;
+        if (name[0] != '.' || std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0
+            || ! XmlTextCheck::isValidUtf8 (name, std::strlen (name)))
+            continue;
+
+        const auto file = folder.getChildFile (juce::String (juce::CharPointer_UTF8 (name)));
         if (! isAtomicWriteTemporaryName (file.getFileName()) || file.isSymbolicLink())
             continue;
 
@@ -257,4 +270,5 @@ void removeStaleTemporaries (const juce::File& folder)
 
         (void) ::close (descriptor);
     }
+    (void) ::closedir (listing);
 }
