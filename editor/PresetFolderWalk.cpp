@@ -1,6 +1,7 @@
 #include "editor/PresetFolderWalk.h"
 
 #include "state/AtomicFileWrite.h"
+#include "state/PresetNames.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -249,6 +250,9 @@ struct FolderWalk
             if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0)
                 continue;
 
+            if (! PresetNames::isListableName (name)) // not UTF-8, or no reference could lead back to it
+                continue;
+
             auto type = entry->d_type;
             if (type == DT_UNKNOWN)
             {
@@ -272,7 +276,8 @@ struct FolderWalk
 
         // Whatever a write that died before its rename left goes now, but only inside the preset folders: a link may
         // lead anywhere, and what lies there is not ours.
-        if (sawTemporary && ! realRoot.empty() && isAtOrBelow (folder.realPath, realRoot))
+        if (sawTemporary && ! realRoot.empty() && isAtOrBelow (folder.realPath, realRoot)
+            && PresetNames::isUtf8Text (folder.realPath.c_str()))
             removeStaleTemporaries (juce::File (juce::String (juce::CharPointer_UTF8 (folder.realPath.c_str()))));
 
         listPresets (road, presets);
@@ -294,9 +299,7 @@ struct FolderWalk
             ++presetsListed;
 
             // The suffix is cut only in our own spelling: "Kick.ZOL" keeps its suffix and is loaded by it.
-            out.push_back (childReference (road.reference, preset.shown)
-                               .replaceCharacter ('\\', '/')
-                               .upToLastOccurrenceOf (presetExtension, false, false));
+            out.push_back (childReference (road.reference, PresetNames::referenceNameOf (preset.shown)));
         }
     }
 

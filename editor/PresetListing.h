@@ -17,8 +17,10 @@ namespace PresetListing
     recursively and links to folders are followed, but every real folder is listed once, under the road with the
     fewest links, then the shortest: a link back to one of its own parents lists nothing twice. The kernel's folders
     (/proc, /sys, /dev) are never entered, and the walk keeps within PresetScanBounds; what cut it short, if anything,
-    is returned. Removes the temporary files of writes that died before their rename on the way, in folders that
-    really lie inside root only. */
+    is returned. A folder or file whose name no reference could lead back to (PresetNames::isListableName: a name
+    that is not UTF-8, or one with a backslash, a ':' or white space at an end) is left out, a folder with all below it.
+    Removes the temporary files of writes that died before their rename on the way, in folders that really lie
+    inside root only. */
 PresetScanCut scanPresetFolder (const juce::File& folder, const juce::File& root, std::vector<juce::String>& out);
 
 /** The presets below a root, and what cut the scan short, if anything. */
@@ -28,8 +30,9 @@ struct PresetListScan
     PresetScanCut cut = PresetScanCut::none;
 };
 
-/** Every preset below the root, in natural order of the reference; label = the whole reference. The root is created
-    when it is missing. */
+/** Every preset below the root, in natural order of the reference; label = the whole reference. Each reference is
+    listed once and loads the file it was listed for: a preset lying directly in the root under the name of a user
+    preset is left out, since its bare name finds the user's. The root is created when it is missing. */
 PresetListScan scanPresetList (const juce::File& presetRoot);
 
 /** scanPresetList's presets alone. */
