@@ -326,6 +326,7 @@ TEST_F (PresetRoot, NamesThatAreNotUtf8AreLeftOutWithAllBelowThem)
                               std::string ("User/Caf\xe9.zol"),
                               std::string ("User/x\xfe.zol"),
                               std::string ("User/\xa9 2019.zol"),
+                              std::string ("User/\x80 Lead from an old archive.zol"),
                               "User/" + sixtyLatin1Bytes + "/Lead.zol",
                               "User/" + sixtyLatin1Bytes + ".zol",
                               std::string ("User/Deep/\xc0\xaf.zol"),

@@ -235,13 +235,14 @@ protected:
             ASSERT_TRUE (file.replaceWithText (text));
         }
         // names an archive from an older system leaves, in Latin-1 or broken UTF-8, in every folder of the root
+        // (a byte 0x80 ahead of a dozen more is what JUCE's own copy of a name overruns on)
         for (const auto& path : { test::bytenames::pathIn (user, "Caf\xe9.zol"),
                                   test::bytenames::pathIn (user, "M\xfcller/Lead.zol"),
-                                  test::bytenames::pathIn (user, "\xa9 2019.zol"),
+                                  test::bytenames::pathIn (user, "\x80 Lead from an old archive.zol"),
                                   test::bytenames::pathIn (factory, "Alt\xe9.zol"),
-                                  test::bytenames::pathIn (factory, "\xb0 Old.zol"),
+                                  test::bytenames::pathIn (factory, "\x80 Old preset from an archive.zol"),
                                   test::bytenames::pathIn (root, "\xa9 notes.txt"),
-                                  test::bytenames::pathIn (root, "Stray\x80Name.zol") })
+                                  test::bytenames::pathIn (root, "Stray\x80 name from an old archive.zol") })
         {
             ASSERT_TRUE (test::bytenames::writeFile (path, "not ours"));
             untouchableBytes.push_back (path);

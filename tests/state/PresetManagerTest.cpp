@@ -185,7 +185,8 @@ TEST_F (PresetStore, ReferencesOfAnyTextResolveInAMomentAndNeverOutside)
     };
     for (const auto& reference : references)
     {
-        SCOPED_TRACE (bytenames::escaped (reference.substring (0, 40).toStdString()));
+        // traced by its bytes: String's own reading is what overruns on such text
+        SCOPED_TRACE (bytenames::escaped (std::string (reference.toRawUTF8()).substr (0, 40)));
         const lumo::test::Watchdog watchdog (std::chrono::seconds (5));
         const auto file = presets.resolvePresetFile (reference);
         EXPECT_FALSE (presets.deleteUserPreset (reference));
