@@ -4,6 +4,7 @@
 #include "editor/LinkTargets.h"
 #include "state/AtomicFileWrite.h"
 #include "state/FolderHandle.h"
+#include "state/PresetNames.h"
 
 #include <algorithm>
 #include <cstring>
@@ -238,6 +239,9 @@ struct FolderWalk
             if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0)
                 continue;
 
+            if (! PresetNames::isListableName (name)) // not UTF-8, or no reference could lead back to it
+                continue;
+
             auto type = entry->d_type;
             if (type == DT_UNKNOWN)
             {
@@ -291,9 +295,7 @@ struct FolderWalk
             ++presetsListed;
 
             // The suffix is cut only in our own spelling: "Kick.ZOL" keeps its suffix and is loaded by it.
-            out.push_back (childReference (road.reference, preset.shown)
-                               .replaceCharacter ('\\', '/')
-                               .upToLastOccurrenceOf (presetExtension, false, false));
+            out.push_back (childReference (road.reference, PresetNames::referenceNameOf (preset.shown)));
         }
     }
 

@@ -1,6 +1,7 @@
 #include "editor/PresetListing.h"
 
 #include <algorithm>
+#include <set>
 
 namespace
 {
@@ -24,9 +25,18 @@ PresetListScan scanPresetList (const juce::File& presetRoot)
     PresetListScan scan;
     scan.cut = scanPresetFolder (presetRoot, presetRoot, references);
 
+    // Each entry must load its own file. Two files that a reference names alike ("Kick.ZOL" and "Kick.ZOL.zol") are
+    // one entry, the one the reference finds; and a bare name finds the user preset of that name before one lying
+    // directly in the root, so such a root preset is left out.
+    const std::set<juce::String> found (references.begin(), references.end());
+    std::set<juce::String> listed;
     scan.items.reserve (references.size());
     for (const auto& reference : references)
-        scan.items.push_back ({ reference, reference, isFactoryPresetReference (reference) });
+    {
+        const auto givesWay = ! reference.containsChar ('/') && found.count ("User/" + reference) > 0;
+        if (! givesWay && listed.insert (reference).second)
+            scan.items.push_back ({ reference, reference, isFactoryPresetReference (reference) });
+    }
 
     std::sort (scan.items.begin(), scan.items.end(), [] (const auto& a, const auto& b) {
         return naturalLess (a.reference, b.reference);

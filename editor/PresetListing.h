@@ -18,9 +18,11 @@ namespace PresetListing
     fewest links, then the shortest: a link back to one of its own parents lists nothing twice. The kernel's folders
     (/proc, /sys, /dev) are never entered, and the walk keeps within PresetScanBounds; what cut it short, if anything,
     is returned. Every folder is opened from the one it was found in, and known by its device and inode, so a link costs
-    one open however deep it leads. Removes the temporary files of writes that died long before (unlocked, and older
-    than staleTemporaryAgeSeconds) on the way, only in folders reached from root through folders alone, and through
-    their own handles. */
+    one open however deep it leads. A folder or file whose name no reference could lead back to
+    (PresetNames::isListableName: a name that is not UTF-8, or one with a backslash, a ':' or white space at an end) is
+    left out, a folder with all below it. Removes the temporary files of writes that died long before (unlocked, and
+    older than staleTemporaryAgeSeconds) on the way, only in folders reached from root through folders alone, and
+    through their own handles. */
 PresetScanCut scanPresetFolder (const juce::File& folder, const juce::File& root, std::vector<juce::String>& out);
 
 /** The presets below a root, and what cut the scan short, if anything. */
@@ -30,8 +32,9 @@ struct PresetListScan
     PresetScanCut cut = PresetScanCut::none;
 };
 
-/** Every preset below the root, in natural order of the reference; label = the whole reference. The root is created
-    when it is missing. */
+/** Every preset below the root, in natural order of the reference; label = the whole reference. Each reference is
+    listed once and loads the file it was listed for: a preset lying directly in the root under the name of a user
+    preset is left out, since its bare name finds the user's. The root is created when it is missing. */
 PresetListScan scanPresetList (const juce::File& presetRoot);
 
 /** scanPresetList's presets alone. */

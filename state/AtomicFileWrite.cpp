@@ -3,6 +3,7 @@
 #include "state/BoundedFileRead.h"
 #include "state/RealPath.h"
 #include "state/ReplacementFile.h"
+#include "state/XmlTextCheck.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -320,7 +321,9 @@ void removeStaleTemporaries (const FolderHandle& folder)
 
 bool removeIfStaleTemporary (const FolderHandle& folder, const char* name)
 {
-    if (! folder.isOpen() || name == nullptr || ! isAtomicWriteTemporaryName (juce::CharPointer_UTF8 (name)))
+    // A name that is not UTF-8 is never ours, and never becomes a String: JUCE's reader overruns such bytes.
+    if (! folder.isOpen() || name == nullptr || ! XmlTextCheck::isValidUtf8 (name, std::strlen (name))
+        || ! isAtomicWriteTemporaryName (juce::CharPointer_UTF8 (name)))
         return false;
 
     // Looked at before it is opened: only a regular file, and not a link, is ever opened, and a young one is left

@@ -7,6 +7,7 @@
 #include "state/FactoryPresets.h"
 #include "state/PresetFileRead.h"
 #include "state/PresetNames.h"
+#include "state/RealPath.h"
 
 #include <cmath>
 #include <limits>
@@ -68,41 +69,40 @@ void PresetManager::exportEmbeddedPresets()
 
 juce::File PresetManager::resolvePresetFile (const juce::String& reference) const
 {
-    if (reference.isEmpty() || presetRoot == juce::File())
+    if (presetRoot == juce::File())
         return {};
 
-    const auto given = reference.trim().replaceCharacter ('\\', '/');
-    auto r = given;
+    const auto r = PresetNames::referencePath (reference);
+    if (r.isEmpty())
+        return {};
+
+    // The spellings a reference may name its file by, the most literal first. The preset list names "Kick.zol" as
+    // "Kick", and a file with another spelling of the suffix ("Kick.ZOL") by its whole name; a reference given with
+    // the suffix in any case also finds our own spelling. Folder names are case-sensitive here.
+    juce::StringArray spellings { r + presetExtension };
     if (r.endsWithIgnoreCase (presetExtension))
-        r = r.substring (0, r.lastIndexOfIgnoreCase (presetExtension)).trim();
-
-    if (r.startsWithChar ('/') || r.contains ("..") || r.containsChar (':'))
-        return {};
-
-    // Folder names are case-sensitive here: "Kick.ZOL" is not "Kick.zol". The preset list names such a file with its
-    // own suffix, so that suffix finds it when no file with ours exists.
-    const auto fileIn = [&] (const juce::File& folder) {
-        const auto file = PresetNames::childFileWithin (folder, r + presetExtension);
-        if (file.existsAsFile() || given.endsWith (presetExtension) || ! given.endsWithIgnoreCase (presetExtension))
-            return file;
-        const auto exact = PresetNames::childFileWithin (folder, given);
-        return exact.existsAsFile() ? exact : file;
-    };
-
-    if (! r.containsChar ('/'))
     {
-        // A bare name is a user preset; one lying directly in the preset root is listed by the window too.
-        for (const auto& folder : { userFolder, presetRoot })
-        {
-            const auto file = fileIn (folder);
-            if (file.existsAsFile() && file.isAChildOf (folder))
-                return file;
-        }
-        return {};
+        spellings.add (r);
+        spellings.add (PresetNames::withoutPresetExtension (r) + presetExtension);
     }
 
-    const auto file = fileIn (presetRoot);
-    return file.isAChildOf (presetRoot) ? file : juce::File();
+    // A bare name is a user preset; one lying directly in the preset root is listed by the window too.
+    const auto isBareName = ! r.containsChar ('/');
+    const auto folders =
+        isBareName ? juce::Array<juce::File> { userFolder, presetRoot } : juce::Array<juce::File> { presetRoot };
+
+    const auto fileInside = [] (const juce::File& folder, const juce::String& relativePath) {
+        const auto file = PresetNames::childFileWithin (folder, relativePath);
+        return liesInside (file, folder) ? file : juce::File();
+    };
+
+    for (const auto& spelling : spellings)
+        for (const auto& folder : folders)
+            if (const auto file = fileInside (folder, spelling); file.existsAsFile())
+                return file;
+
+    // A bare name must exist; a reference with a folder names its file in our spelling whether or not it exists.
+    return isBareName ? juce::File() : fileInside (presetRoot, spellings[spellings.size() - 1]);
 }
 
 juce::File PresetManager::presetFileForName (const juce::String& name) const
@@ -112,7 +112,7 @@ juce::File PresetManager::presetFileForName (const juce::String& name) const
         return {};
 
     const auto file = PresetNames::childFileWithin (userFolder, s + presetExtension);
-    return file.isAChildOf (userFolder) ? file : juce::File();
+    return liesInside (file, userFolder) ? file : juce::File();
 }
 
 bool PresetManager::sanitisePresetName (const juce::String& name, juce::String& cleanName, juce::String& errorText)
@@ -291,7 +291,7 @@ bool PresetManager::deleteUserPreset (const juce::String& reference)
         return false;
 
     const auto file = resolvePresetFile (reference);
-    if (! file.existsAsFile() || file.isAChildOf (factoryFolder) || ! file.isAChildOf (userFolder))
+    if (! file.existsAsFile() || liesInside (file, factoryFolder) || ! liesInside (file, userFolder))
         return false;
 
     return file.deleteFile();

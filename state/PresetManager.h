@@ -13,9 +13,10 @@ public:
     PresetManager (juce::AudioProcessorValueTreeState& stateToUse, const juce::String& productFolderName);
 
     /** The file a preset reference ("Factory/Default", "User/Name" or a bare user name) names, or an empty File
-        when the reference is refused or would point outside the preset folders. A bare name must exist: the user
-        folder's file, else one lying directly in the preset root. A reference that keeps its own ".ZOL" suffix
-        names that very file when it exists, since the preset list lists such files under their own names. */
+        when the reference is refused (see PresetNames::referencePath) or would point outside the preset folders. A
+        bare name must exist: the user folder's file, else one lying directly in the preset root. A reference that
+        keeps its own ".ZOL" suffix names that very file when it exists, since the preset list lists such files
+        under their own names. Any text is read in time bounded by its length. */
     juce::File resolvePresetFile (const juce::String& reference) const;
 
     /** The user folder's file for a typed name (existence is not tested), or an empty File. */

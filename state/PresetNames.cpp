@@ -1,6 +1,9 @@
 #include "state/PresetNames.h"
 
 #include "state/AtomicFileWrite.h"
+#include "state/XmlTextCheck.h"
+
+#include <cstring>
 
 namespace PresetNames
 {
@@ -28,6 +31,16 @@ bool isReservedDeviceName (const juce::String& name)
 }
 
 juce::String dropLastCharacter (const juce::String& s) { return s.dropLastCharacters (1).trimEnd(); }
+
+constexpr const char* presetExtension = ".zol";
+
+// No path the file system takes is longer; a longer reference names nothing, and is not worth reading.
+constexpr size_t maxReferenceBytes = 4096;
+
+bool hasParentFolderStep (const juce::String& path)
+{
+    return juce::StringArray::fromTokens (path, "/", {}).contains ("..");
+}
 } // namespace
 
 juce::String withoutPresetExtension (const juce::String& text)
@@ -88,5 +101,39 @@ juce::File childFileWithin (const juce::File& folder, const juce::String& relati
     if (relativePath.startsWithChar ('~') || relativePath.startsWithChar ('/'))
         return folder.getChildFile ("./" + relativePath);
     return folder.getChildFile (relativePath);
+}
+
+bool isUtf8Text (const char* bytes) noexcept
+{
+    return bytes != nullptr && XmlTextCheck::isValidUtf8 (bytes, std::strlen (bytes));
+}
+
+juce::String referencePath (const juce::String& reference)
+{
+    // Checked before anything else reads it: a String made of bytes that are not UTF-8 misleads every later step.
+    const auto numBytes = reference.getNumBytesAsUTF8();
+    if (numBytes == 0 || numBytes > maxReferenceBytes || ! XmlTextCheck::isValidUtf8 (reference.toRawUTF8(), numBytes))
+        return {};
+
+    const auto r = reference.trim().replaceCharacter ('\\', '/');
+    if (r.isEmpty() || r.startsWithChar ('/') || r.containsChar (':') || hasParentFolderStep (r))
+        return {};
+    return r;
+}
+
+juce::String referenceNameOf (const juce::String& fileName)
+{
+    return fileName.endsWith (presetExtension) ? fileName.dropLastCharacters ((int) std::strlen (presetExtension))
+                                               : fileName;
+}
+
+bool isListableName (const char* bytes)
+{
+    if (! isUtf8Text (bytes))
+        return false;
+
+    // The resolver's own reading decides: a name it would change or refuse cannot lead back to its file.
+    const auto name = referenceNameOf (juce::String (juce::CharPointer_UTF8 (bytes)));
+    return name.isNotEmpty() && referencePath (name) == name;
 }
 } // namespace PresetNames

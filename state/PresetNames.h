@@ -17,7 +17,27 @@ bool sanitisePresetName (const juce::String& name, juce::String& cleanName, juce
 juce::String withoutPresetExtension (const juce::String& text);
 
 /** folder's child at relativePath, read as relative even when it starts with "~" or "/" (which getChildFile would
-    take as the user's home or the filesystem root); empty when folder is. Callers still check isAChildOf: ".."
-    segments can climb out. */
+    take as the user's home or the filesystem root); empty when folder is. Callers still check liesInside (in
+    RealPath.h): ".." segments can climb out. */
 juce::File childFileWithin (const juce::File& folder, const juce::String& relativePath);
+
+/** Strict UTF-8 up to the first zero byte: a name the file system holds in any other encoding must never become a
+    juce::String, whose reader overruns the block on a malformed sequence. */
+bool isUtf8Text (const char* bytes) noexcept;
+
+/** A preset reference as a path below the preset root: trimmed, every backslash read as '/'. Empty when it is
+    refused: not UTF-8, longer than any path, absolute (a leading '/'), with a ':' anywhere or a folder "..". A name
+    that merely contains two dots ("Up..There") is a name. */
+juce::String referencePath (const juce::String& reference);
+
+/** The part of a preset file's name that a reference carries: the name without ".zol" in exactly that spelling. Any
+    other spelling ("Kick.ZOL") stays part of the name, and the reference finds the file by it. */
+juce::String referenceNameOf (const juce::String& fileName);
+
+/** Whether the preset list shows a folder or file of this name (the bytes on disk): only when they are UTF-8 and
+    the name, in a reference, reads back as itself, so that choosing it finds that very file. Left out are names in
+    another encoding, names with a backslash (a reference reads it as a folder separator) or a ':' (refused), names
+    with white space at either end (a reference is trimmed; for a preset file, of the name without ".zol"), and the
+    preset files ".zol" (no name) and "...zol" (named ".."). Any thread. */
+bool isListableName (const char* bytes);
 } // namespace PresetNames

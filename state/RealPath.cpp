@@ -1,6 +1,9 @@
 #include "state/RealPath.h"
 
+#include "state/XmlTextCheck.h"
+
 #include <cstdlib>
+#include <cstring>
 
 juce::File realPathOf (const juce::File& file)
 {
@@ -12,7 +15,10 @@ juce::File realPathOf (const juce::File& file)
     if (resolved == nullptr)
         return {};
 
-    const auto real = juce::File (juce::String (juce::CharPointer_UTF8 (resolved)));
+    // A link may lead to a folder named in another encoding: such a path cannot be a juce::String.
+    const auto real = XmlTextCheck::isValidUtf8 (resolved, std::strlen (resolved))
+                          ? juce::File (juce::String (juce::CharPointer_UTF8 (resolved)))
+                          : juce::File();
     std::free (resolved);
     return real;
 }
@@ -21,5 +27,16 @@ bool isInsideRealFolder (const juce::File& file, const juce::File& folder)
 {
     const auto realFile = realPathOf (file);
     const auto realFolder = realPathOf (folder);
-    return realFile != juce::File() && realFolder != juce::File() && realFile.isAChildOf (realFolder);
+    return realFile != juce::File() && realFolder != juce::File() && liesInside (realFile, realFolder);
+}
+
+bool liesInside (const juce::File& file, const juce::File& folder)
+{
+    const auto& folderPath = folder.getFullPathName();
+    if (folderPath.isEmpty())
+        return false;
+
+    const auto prefix = folderPath.endsWithChar ('/') ? folderPath : folderPath + "/";
+    const auto& path = file.getFullPathName();
+    return path.length() > prefix.length() && path.startsWith (prefix);
 }

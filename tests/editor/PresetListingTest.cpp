@@ -3,6 +3,7 @@
 #include "plugin/LUMOAudioProcessor.h"
 #include "state/AtomicFileWrite.h"
 #include "state/PresetManager.h"
+#include "tests/support/ByteNames.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/NameExchanger.h"
 #include "tests/support/ScopedHome.h"
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -116,8 +118,16 @@ class PresetRoot : public ::testing::Test
 protected:
     void TearDown() override
     {
-        (void) root.deleteRecursively();
-        (void) outside.deleteRecursively();
+        // by the bytes of each name: some tests lay out names that are not UTF-8
+        lumo::test::bytenames::removeTree (root.getFullPathName().toStdString());
+        lumo::test::bytenames::removeTree (outside.getFullPathName().toStdString());
+    }
+
+    /** A preset file named by its bytes below the root. */
+    void addBytes (const std::string& relativePath)
+    {
+        ASSERT_TRUE (lumo::test::bytenames::writeFile (lumo::test::bytenames::pathIn (root, relativePath),
+                                                       "<PARAMETERS_LUMO/>"));
     }
 
     void add (const juce::String& relativePath)
@@ -495,6 +505,72 @@ TEST (PresetListingBesideASave, AnotherInstancesScanNeverFailsASave)
     EXPECT_EQ (failed, 0) << "of " << saves << " saves, the first: " << firstFailure;
     EXPECT_GT (scans.load(), 0);
     EXPECT_EQ (lumo::test::fileNamesIn (root.getChildFile ("User")), juce::StringArray ("Mine.zol"));
+}
+
+// Names from an archive made on an older system, in Latin-1 or broken UTF-8: each is left out, with all below it, and
+// the scan reads no byte beyond a name (the sanitizer builds check that) and removes no file of such a name.
+TEST_F (PresetRoot, NamesThatAreNotUtf8AreLeftOutWithAllBelowThem)
+{
+    const std::string sixtyLatin1Bytes (60, '\xfc');
+    for (const auto& path : { std::string ("User/Fine.zol"),
+                              std::string ("User/M\xfcller/Lead.zol"),
+                              std::string ("User/Caf\xe9.zol"),
+                              std::string ("User/x\xfe.zol"),
+                              std::string ("User/\xa9 2019.zol"),
+                              std::string ("User/\x80 Lead from an old archive.zol"),
+                              "User/" + sixtyLatin1Bytes + "/Lead.zol",
+                              "User/" + sixtyLatin1Bytes + ".zol",
+                              std::string ("User/Deep/\xc0\xaf.zol"),
+                              std::string ("Factory/\xed\xa0\x80.zol"),
+                              std::string ("\xf4\x90\x80\x80.zol"),
+                              std::string ("User/Stale/\xb0.zol") })
+        addBytes (path);
+    add (juce::String ("User/Stale/") + staleTemporaryName); // beside a name that is not UTF-8
+    ASSERT_TRUE (lumo::test::bytenames::makeFolders (lumo::test::bytenames::pathIn (root, "Linked")));
+    ASSERT_EQ (symlink (lumo::test::bytenames::pathIn (root, "User/M\xfcller").c_str(),
+                        lumo::test::bytenames::pathIn (root, "Linked/ToLatin1").c_str()),
+               0); // a link of a fine name into a folder that is not: listed through the link
+    addBytes ("User/M\xfcller/" + std::string (staleTemporaryName));
+
+    // The clean-up of temporaries runs beside such names without reading them; whether it removes a temporary is
+    // its own business. Everything else stays as it was.
+    const auto everythingButTemporaries = [this] {
+        auto tree = lumo::test::bytenames::treeOf (root.getFullPathName().toStdString());
+        tree.erase (std::remove_if (
+                        tree.begin(),
+                        tree.end(),
+                        [] (const std::string& line) { return line.find (staleTemporaryName) != std::string::npos; }),
+                    tree.end());
+        return tree;
+    };
+    const auto before = everythingButTemporaries();
+
+    EXPECT_EQ (referencesOf (PresetListing::listPresets (root)),
+               juce::StringArray ({ "Linked/ToLatin1/Lead", "User/Fine" }));
+    EXPECT_EQ (everythingButTemporaries(), before);
+}
+
+// The list shows only what a reference leads back to: names a reference would trim, split or refuse are left out,
+// and every reference is listed once.
+TEST_F (PresetRoot, NamesAReferenceCannotCarryAreLeftOut)
+{
+    for (const auto* path : { "User/dot..dot.zol",
+                              "User/trail .zol",
+                              "User/ lead.zol",
+                              "User/back\\slash.zol",
+                              "User/a:b.zol",
+                              "User/.zol",
+                              "User/...zol",
+                              "User/Folder /Inside.zol",
+                              "User/Kick.ZOL",
+                              "User/Kick.ZOL.zol",
+                              "User/Twin.zol",
+                              "Twin.zol",
+                              "Loose.zol" })
+        add (path);
+
+    EXPECT_EQ (referencesOf (PresetListing::listPresets (root)),
+               juce::StringArray ({ "Loose", "User/dot..dot", "User/Kick.ZOL", "User/Twin" }));
 }
 
 TEST_F (PresetRoot, AMissingRootIsCreatedAndListsNothing)

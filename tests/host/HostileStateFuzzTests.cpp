@@ -6,13 +6,15 @@
 // Likewise the preset folder as a host's instantiation meets it: the installer's manifest and the factory presets,
 // damaged at the byte and at the text level, or shipped names, the manifest and the factory folder itself made links
 // to a user's preset, the user folder and files outside the preset folder; next to a user's presets, a linked folder,
-// a FIFO and a device. Each instantiation must finish in a moment, touch nothing of the user's and nothing outside,
-// bring the factory presets back as files of its own and write the manifest afresh.
+// a FIFO, a device and, in every folder, names in Latin-1 or broken UTF-8. Each instantiation must finish in a
+// moment, touch nothing of the user's and nothing outside, bring the factory presets back as files of its own and
+// write the manifest afresh.
 
 #include "HostStateLayers.h"
 #include "HostedLumo.h"
 #include "StateMutator.h"
 
+#include "tests/support/ByteNames.h"
 #include "tests/support/Signals.h"
 #include "tests/support/Watchdog.h"
 
@@ -197,13 +199,10 @@ bool isRegularFileItself (const juce::File& file)
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }
 
-juce::StringArray namesIn (const juce::File& folder)
+/** Everything below a folder with each file's bytes, read by the bytes of each name: some are not UTF-8. */
+std::vector<std::string> namesIn (const juce::File& folder)
 {
-    juce::StringArray names;
-    for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-        names.add (file.getFileName());
-    names.sort (false);
-    return names;
+    return test::bytenames::treeOf (folder.getFullPathName().toStdString());
 }
 
 class HostilePresetFolderFuzz : public HostedLumo, public ::testing::WithParamInterface<FolderLayer>
@@ -236,6 +235,19 @@ protected:
             ASSERT_TRUE (file.replaceWithText (text));
             ASSERT_TRUE (file.setLastModificationTime (juce::Time (2020, 0, 1, 0, 0))); // old: kept for where it is
         }
+        // names an archive from an older system leaves, in Latin-1 or broken UTF-8, in every folder of the root
+        // (a byte 0x80 ahead of a dozen more is what JUCE's own copy of a name overruns on)
+        for (const auto& path : { test::bytenames::pathIn (user, "Caf\xe9.zol"),
+                                  test::bytenames::pathIn (user, "M\xfcller/Lead.zol"),
+                                  test::bytenames::pathIn (user, "\x80 Lead from an old archive.zol"),
+                                  test::bytenames::pathIn (factory, "Alt\xe9.zol"),
+                                  test::bytenames::pathIn (factory, "\x80 Old preset from an archive.zol"),
+                                  test::bytenames::pathIn (root, "\xa9 notes.txt"),
+                                  test::bytenames::pathIn (root, "Stray\x80 name from an old archive.zol") })
+        {
+            ASSERT_TRUE (test::bytenames::writeFile (path, "not ours"));
+            untouchableBytes.push_back (path);
+        }
         userNames = namesIn (user);
         elsewhereNames = namesIn (elsewhere);
 
@@ -260,6 +272,9 @@ protected:
 
         for (const auto& [file, text] : untouchable)
             EXPECT_EQ (file.loadFileAsString(), text) << where << ": " << file.getFullPathName();
+        for (const auto& path : untouchableBytes)
+            EXPECT_EQ (test::bytenames::readFile (path), "not ours")
+                << where << ": " << test::bytenames::escaped (path);
         EXPECT_FALSE (gone.exists()) << where << ": written through a dangling link";
         EXPECT_EQ (namesIn (user), userNames) << where;
         EXPECT_EQ (namesIn (elsewhere), elsewhereNames) << where;
@@ -329,7 +344,8 @@ protected:
     std::string manifestText, expectedManifest;
     std::map<juce::String, std::string> shipped;
     std::map<juce::File, juce::String> untouchable;
-    juce::StringArray userNames, elsewhereNames;
+    std::vector<std::string> untouchableBytes; // files named by bytes that are not UTF-8
+    std::vector<std::string> userNames, elsewhereNames;
 };
 
 TEST_P (HostilePresetFolderFuzz, EveryDamagedFolderInstantiatesInAMomentAndKeepsTheUsersFiles)

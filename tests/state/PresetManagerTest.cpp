@@ -3,6 +3,7 @@
 #include "plugin/LUMOAudioProcessor.h"
 #include "state/FactoryPresets.h"
 #include "state/PresetNames.h"
+#include "tests/support/ByteNames.h"
 #include "tests/support/FileModes.h"
 #include "tests/support/ScopedHome.h"
 #include "tests/support/Watchdog.h"
@@ -16,6 +17,8 @@
 
 namespace
 {
+namespace bytenames = lumo::test::bytenames;
+
 /** A path by plain text, since getChildFile would read a leading "~" as the home folder. */
 juce::File literalChild (const juce::File& folder, const juce::String& relativePath)
 {
@@ -107,6 +110,10 @@ TEST_F (PresetStore, ReferencesResolveInsideTheirFoldersOrNotAtAll)
     userPreset ("Mine.zol", "x");
     userPreset ("~Vox.zol", "x");
     userPreset ("Upper.ZOL", "x");
+    userPreset ("dot..dot.zol", "x");
+    userPreset ("Twice.zol.zol", "x");
+    userPreset ("Both.ZOL", "x");
+    userPreset ("Both.ZOL.zol", "x");
     writeText (root.getChildFile ("Loose.zol"), "x");
     writeText (root.getChildFile ("Mine.zol"), "x");
 
@@ -124,12 +131,21 @@ TEST_F (PresetStore, ReferencesResolveInsideTheirFoldersOrNotAtAll)
         { "Upper.ZOL", user.getChildFile ("Upper.ZOL") },
         { "User/Upper", user.getChildFile ("Upper.zol") },   // need not exist
         { "User/Mine.ZOL", user.getChildFile ("Mine.zol") }, // ours first
+        // two dots inside a name are part of it; only a folder ".." is refused
+        { "User/dot..dot", user.getChildFile ("dot..dot.zol") },
+        { "dot..dot", user.getChildFile ("dot..dot.zol") },
+        { "User/Up..There", user.getChildFile ("Up..There.zol") }, // need not exist
+        // the name the list gives a file with two suffixes, and one the list gives two files
+        { "User/Twice.zol", user.getChildFile ("Twice.zol.zol") },
+        { "User/Both.ZOL", user.getChildFile ("Both.ZOL.zol") },
         { "", {} },
         { "../Outside", {} },
         { "Factory/../../Outside", {} },
         { "C:/Presets/x", {} },
         { "/etc/passwd", {} },
         { "\\Factory\\Default", {} },
+        { "User/..", {} },
+        { "User/Sub/../../Factory/Default", {} },
     };
     for (const auto& [reference, expected] : cases)
     {
@@ -142,6 +158,43 @@ TEST_F (PresetStore, ReferencesResolveInsideTheirFoldersOrNotAtAll)
     // A leading "~" is a folder name here, never the user's home.
     const auto tilde = presets.resolvePresetFile ("~/Factory/x");
     EXPECT_TRUE (tilde.isAChildOf (root));
+}
+
+// A reference from a host's saved state, or one the window listed from a name in another encoding: whatever its
+// text, it is read in a moment and names nothing outside the preset folders.
+TEST_F (PresetStore, ReferencesOfAnyTextResolveInAMomentAndNeverOutside)
+{
+    ASSERT_TRUE (bytenames::writeFile (bytenames::pathIn (user, "M\xfcller/Lead.zol"), "mine"));
+    ASSERT_TRUE (bytenames::writeFile (bytenames::pathIn (user, "Caf\xe9.zol"), "mine"));
+    const auto before = bytenames::treeOf (root.getFullPathName().toStdString());
+
+    const juce::juce_wchar surrogate[] = { 'U', 's', 'e', 'r', '/', 0xdc00, 'x', 0 };
+    const juce::juce_wchar beyondUnicode[] = { 'U', 's', 'e', 'r', '/', 0x7fffffff, 0 };
+    const juce::String references[] = {
+        // as the window once listed the two files above
+        juce::CharPointer_UTF8 ("User/M\xfcller/Lead"),
+        juce::CharPointer_UTF8 ("User/Caf\xe9"),
+        juce::CharPointer_UTF8 ("M\xfcller/Lead.zol"),
+        juce::CharPointer_UTF32 (surrogate),
+        juce::CharPointer_UTF32 (beyondUnicode),
+        juce::String::repeatedString ("a/", 1990) + "x",         // within a path's length, deeper than any folder
+        juce::String::repeatedString ("../", 100000),            // 300 kB of parent folders
+        juce::String::repeatedString ("User/", 200000) + "Mine", // a megabyte
+        "User/" + juce::String::repeatedString ("\\", 4000),
+        "User/~/../../x",
+    };
+    for (const auto& reference : references)
+    {
+        // traced by its bytes: String's own reading is what overruns on such text
+        SCOPED_TRACE (bytenames::escaped (std::string (reference.toRawUTF8()).substr (0, 40)));
+        const lumo::test::Watchdog watchdog (std::chrono::seconds (5));
+        const auto file = presets.resolvePresetFile (reference);
+        EXPECT_FALSE (presets.deleteUserPreset (reference));
+        EXPECT_FALSE (watchdog.hasFired());
+        EXPECT_TRUE (file == juce::File() || file.getFullPathName().startsWith (root.getFullPathName() + "/"))
+            << file.getFullPathName();
+    }
+    EXPECT_EQ (bytenames::treeOf (root.getFullPathName().toStdString()), before);
 }
 
 TEST_F (PresetStore, TypedNamesMapToTheUserFolderOnly)

@@ -1,6 +1,13 @@
 #include "state/PresetNames.h"
 
+#include "tests/support/ByteNames.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+using namespace lumo::test;
 
 namespace
 {
@@ -78,4 +85,63 @@ TEST (PresetNames, ChildFilesStayInTheirFolderWhateverTheNameStartsWith)
         EXPECT_TRUE (child.getFullPathName().endsWith (juce::String (name).trimCharactersAtStart ("/")));
     }
     EXPECT_EQ (PresetNames::childFileWithin (juce::File(), "Plain.zol"), juce::File());
+}
+
+TEST (PresetNames, ANameIsListedWhenItIsUtf8AndAReferenceReadsItBackAsItself)
+{
+    const std::pair<std::string, bool> cases[] = {
+        { "Lead.zol", true },
+        { "Drums", true },
+        { "Kick.ZOL", true },     // listed with its own suffix, which finds it
+        { "dot..dot.zol", true }, // two dots inside a name are part of it
+        { "...x.zol", true },
+        { "~Vox.zol", true },
+        { "a\tb.zol", true },
+        { "Caf\xc3\xa9.zol", true },
+        { "Caf\xe9.zol", false }, // Latin-1
+        { "M\xfcller", false },
+        { "x\xfe.zol", false },
+        { "\xa9 2019.zol", false },          // a continuation byte with no lead
+        { "\xc0\xaf.zol", false },           // an overlong '/'
+        { "\xed\xa0\x80.zol", false },       // a surrogate
+        { "\xf4\x90\x80\x80.zol", false },   // beyond U+10FFFF
+        { "\xe2\x82.zol", false },           // a sequence cut short
+        { std::string (60, '\xfc'), false }, // sixty Latin-1 u-umlauts
+        { "trail .zol", false },             // a reference is trimmed
+        { " lead.zol", false },
+        { "Folder ", false },
+        { "back\\slash.zol", false }, // a reference reads it as a folder separator
+        { "a:b.zol", false },         // refused in a reference
+        { ".zol", false },            // no name at all
+        { "...zol", false },          // the name "..", a parent folder
+    };
+    for (const auto& [name, listable] : cases)
+        EXPECT_EQ (PresetNames::isListableName (name.c_str()), listable) << bytenames::escaped (name);
+}
+
+TEST (PresetNames, ReferencesAreReadAsPathsBelowTheRootOrRefused)
+{
+    const juce::juce_wchar surrogate[] = { 'U', 's', 'e', 'r', '/', 0xd800, 0 };
+    const juce::juce_wchar beyondUnicode[] = { 'U', 's', 'e', 'r', '/', 0x110000, 0 };
+    const std::pair<juce::String, juce::String> cases[] = {
+        { "Factory/Default", "Factory/Default" },
+        { "  User\\Sub\\Kick.ZOL ", "User/Sub/Kick.ZOL" },
+        { "User/dot..dot", "User/dot..dot" },
+        { "User/...", "User/..." },
+        { "Bare", "Bare" },
+        { "", {} },
+        { "   ", {} },
+        { "../Outside", {} },
+        { "User/../Factory/Default", {} },
+        { "User/..", {} },
+        { "User\\..\\x", {} },
+        { "/etc/passwd", {} },
+        { "C:/Presets/x", {} },
+        { juce::String::repeatedString ("a/", 2100), {} },      // longer than any path
+        { juce::CharPointer_UTF8 ("User/M\xfcller/Lead"), {} }, // bytes that are not UTF-8
+        { juce::CharPointer_UTF32 (surrogate), {} },
+        { juce::CharPointer_UTF32 (beyondUnicode), {} },
+    };
+    for (const auto& [reference, path] : cases)
+        EXPECT_EQ (PresetNames::referencePath (reference), path) << bytenames::escaped (reference.toStdString());
 }

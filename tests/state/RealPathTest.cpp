@@ -34,12 +34,12 @@ TEST (RealPath, JudgesAFileByWhereItsLinksLead)
         bool inside;
     } cases[] = {
         { "Inside/file.txt", true },
-        { "Inside/LinkOut/file.txt", false },  // the path says inside, the file is outside
-        { "Outside/LinkIn.txt", true },        // a link from outside to a file inside
+        { "Inside/LinkOut/file.txt", false }, // the path says inside, the file is outside
+        { "Outside/LinkIn.txt", true },       // a link from outside to a file inside
         { "Inside/../Outside/file.txt", false },
-        { "Inside/Dangling.txt", false },      // nowhere: never inside
+        { "Inside/Dangling.txt", false }, // nowhere: never inside
         { "Inside/missing.txt", false },
-        { "Inside", false },                   // the folder itself is not inside itself
+        { "Inside", false }, // the folder itself is not inside itself
     };
 
     for (const auto& c : cases)
@@ -57,4 +57,22 @@ TEST (RealPath, ResolvesEveryLinkOnTheWay)
                realPathOf (folders.outside.getChildFile ("file.txt")));
     EXPECT_EQ (realPathOf (folders.inside.getChildFile ("Dangling.txt")), juce::File());
     EXPECT_EQ (realPathOf (juce::File()), juce::File());
+}
+
+TEST (RealPath, APathLiesInsideAFolderOnlyBelowItsWholeName)
+{
+    const struct
+    {
+        const char *path, *folder;
+        bool inside;
+    } cases[] = {
+        { "/a/b/c.zol", "/a/b", true }, { "/a/b/c/d.zol", "/a/b", true },
+        { "/a/bc.zol", "/a/b", false }, // a sibling whose name begins the same
+        { "/a/b", "/a/b", false },      // not inside itself
+        { "/a", "/a/b", false },        { "/x.zol", "/", true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (liesInside (juce::File (c.path), juce::File (c.folder)), c.inside) << c.path;
+
+    EXPECT_FALSE (liesInside (juce::File ("/a/b"), juce::File()));
 }

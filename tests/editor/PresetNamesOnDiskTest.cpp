@@ -1,0 +1,119 @@
+// File and folder names as users' preset folders hold them, in any encoding and spelling: every preset the list shows
+// resolves to that very file, loads its values and is deleted alone; what no reference can lead back to is not shown.
+#include "editor/PresetListing.h"
+#include "plugin/LUMOAudioProcessor.h"
+#include "state/PresetManager.h"
+#include "tests/support/ByteNames.h"
+#include "tests/support/ScopedHome.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sys/stat.h>
+
+namespace
+{
+namespace bytenames = lumo::test::bytenames;
+
+std::string presetWithThreshold (float threshold)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS_LUMO>\n  <PARAM id=\"threshold\" value=\""
+           + std::to_string (threshold) + "\"/>\n</PARAMETERS_LUMO>\n";
+}
+
+/** Device and inode: the file itself, whatever path leads to it. */
+std::pair<dev_t, ino_t> identityOf (const std::string& path)
+{
+    struct stat info = {};
+    return ::stat (path.c_str(), &info) == 0 ? std::make_pair (info.st_dev, info.st_ino)
+                                             : std::make_pair (dev_t(), ino_t());
+}
+
+class PresetNamesOnDisk : public ::testing::Test
+{
+protected:
+    lumo::test::ScopedHome home; // before the processor, which creates the preset folders
+    juce::ScopedJuceInitialiser_GUI juce;
+    LUMOAudioProcessor processor;
+    PresetManager& presets = *processor.getPresetManager();
+    juce::File root = presets.getPresetRoot();
+
+    float threshold() { return processor.apvts.getRawParameterValue ("threshold")->load(); }
+};
+} // namespace
+
+TEST_F (PresetNamesOnDisk, EveryListedPresetLoadsAndDeletesItsOwnFileAndNoOther)
+{
+    struct Entry
+    {
+        std::string path;      // below the preset root, as bytes
+        const char* reference; // what the list shows for it, or nullptr when it is left out
+    };
+    const Entry entries[] = {
+        { "User/Fine.zol", "User/Fine" },
+        { "User/dot..dot.zol", "User/dot..dot" }, // two dots inside a name are part of it
+        { "User/Kick.ZOL", nullptr },             // the reference it would get names the one below
+        { "User/Kick.ZOL.zol", "User/Kick.ZOL" },
+        { "User/Twice.zol.zol", "User/Twice.zol" },
+        { "User/Drums/Snare.zol", "User/Drums/Snare" },
+        { "User/Twin.zol", "User/Twin" },
+        { "Twin.zol", nullptr }, // its bare name finds the user's Twin first
+        { "Loose.zol", "Loose" },
+        { "User/trail .zol", nullptr }, // a reference is trimmed: it would find "trail.zol"
+        { "User/trail.zol", "User/trail" },
+        { "User/back\\slash.zol", nullptr }, // a reference reads the backslash as a folder
+        { "User/back/slash.zol", "User/back/slash" },
+        { "User/Caf\xe9.zol", nullptr }, // Latin-1
+        { "User/M\xfcller/Lead.zol", nullptr },
+        { "User/x\xfe.zol", nullptr },
+        { "User/\xa9 2019.zol", nullptr }, // a continuation byte with no lead
+    };
+
+    std::map<std::string, std::string> fileOfReference;
+    float value = -40.0f;
+    std::map<std::string, float> thresholdOf;
+    for (const auto& entry : entries)
+    {
+        const auto path = bytenames::pathIn (root, entry.path);
+        thresholdOf[path] = value;
+        ASSERT_TRUE (bytenames::writeFile (path, presetWithThreshold (value))) << bytenames::escaped (entry.path);
+        value += 1.0f;
+        if (entry.reference != nullptr)
+            fileOfReference[entry.reference] = path;
+    }
+
+    const auto list = PresetListing::listPresets (root);
+    std::map<std::string, std::string> listed;
+    for (const auto& item : list)
+        if (! item.reference.startsWith ("Factory/"))
+            listed[item.reference.toStdString()] = {};
+    ASSERT_EQ (listed.size(), fileOfReference.size());
+
+    for (const auto& [reference, path] : fileOfReference)
+    {
+        SCOPED_TRACE (reference);
+        ASSERT_EQ (listed.count (reference), 1u);
+
+        const auto file = presets.resolvePresetFile (juce::String (juce::CharPointer_UTF8 (reference.c_str())));
+        EXPECT_EQ (identityOf (file.getFullPathName().toStdString()), identityOf (path));
+        ASSERT_TRUE (presets.loadPresetFile (file));
+        EXPECT_NEAR (threshold(), thresholdOf[path], 1.0e-3f);
+    }
+
+    // Deleting a user preset by the reference the list gave removes that file and nothing else.
+    const auto rootPath = root.getFullPathName().toStdString();
+    for (const auto& [reference, path] : fileOfReference)
+    {
+        if (reference.rfind ("User/", 0) != 0)
+            continue;
+
+        SCOPED_TRACE (reference);
+        auto expected = bytenames::treeOf (rootPath);
+        const auto line = path.substr (rootPath.size() + 1) + " = " + presetWithThreshold (thresholdOf[path]);
+        ASSERT_EQ (std::count (expected.begin(), expected.end(), line), 1);
+        expected.erase (std::find (expected.begin(), expected.end(), line));
+
+        EXPECT_TRUE (presets.deleteUserPreset (juce::String (juce::CharPointer_UTF8 (reference.c_str()))));
+        EXPECT_EQ (bytenames::treeOf (rootPath), expected);
+    }
+}
