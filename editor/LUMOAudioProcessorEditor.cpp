@@ -38,14 +38,15 @@ LUMOAudioProcessorEditor::LUMOAudioProcessorEditor (LUMOAudioProcessor& p)
     preloadEmbeddedFonts();
     calloutLookAndFeel = std::make_unique<ZolDialog::TransparentCalloutLaf>();
 
-    for (int slot = 0; slot < 2; ++slot)
-        slotNameCopy[(size_t) slot] = audioProcessor.getSlotPresetName (slot);
-
-    // Listening before the flags are read: a flag that changes in between is told to the window afterwards.
+    // Listening before the slots are read: a flag that changes, or a state a host restores, in between is told to the
+    // window afterwards.
     audioProcessor.addChangeFlagListener (this);
 
     for (int slot = 0; slot < 2; ++slot)
+    {
+        slotNameCopy[(size_t) slot] = audioProcessor.getSlotPresetName (slot);
         slotDirtyCopy[(size_t) slot] = audioProcessor.isSlotDirty (slot);
+    }
 
     if (presetManager != nullptr)
         rebuildPresetList();

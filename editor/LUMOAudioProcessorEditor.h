@@ -66,6 +66,7 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleAsyncUpdate() override;
     void changeFlagChanged() override;
+    void stateRestored() override;
     void componentVisibilityChanged (juce::Component& component) override;
     void componentBeingDeleted (juce::Component& component) override;
     void focusGained (FocusChangeType cause) override;
@@ -242,6 +243,7 @@ private:
     bool presetLoading = false;
     std::array<juce::String, 2> slotNameCopy { "Factory/Default", "Factory/Default" };
     juce::Component::SafePointer<juce::CallOutBox> presetCallout;
+    juce::String presetCalloutCurrent; // the live preset the open list ticks and offers to delete
     juce::Component::SafePointer<juce::CallOutBox> stateMenuCallout;
     std::vector<juce::Component::SafePointer<juce::CallOutBox>> closingStateMenus; // fading out, still ours to detach
     // After a callout shows or hides; ours, so that one still pending when the window closes goes with it.

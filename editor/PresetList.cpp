@@ -138,6 +138,7 @@ void LUMOAudioProcessorEditor::showPresetCallout()
     juce::Desktop::getInstance().getAnimator().fadeIn (&box, calloutFadeInMs);
 
     presetCallout = &box;
+    presetCalloutCurrent = current;
     refreshZOrder();
 }
 

@@ -75,6 +75,32 @@ void LUMOAudioProcessorEditor::changeFlagChanged()
         refreshPresetDisplay();
 }
 
+// Message thread, after a host's restore has stored everything. It may have changed which slot is live and both slots'
+// names and flags, none of which reach the window through a parameter; the parameters themselves have been heard.
+void LUMOAudioProcessorEditor::stateRestored()
+{
+    if (isClosing.load())
+        return;
+
+    const auto live = liveSlot();
+    slotAButton.setLitOverride (live == 0);
+    slotBButton.setLitOverride (live == 1);
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        slotNameCopy[(size_t) slot] = audioProcessor.getSlotPresetName (slot);
+        slotDirtyCopy[(size_t) slot] = audioProcessor.isSlotDirty (slot);
+    }
+
+    refreshPresetDisplay();
+    refreshShortcutsButton();
+
+    // An open preset list ticks the preset that was live and offers to delete it: when another one is live now, the
+    // list goes. A state menu stays: its rows name a slot, and act on what that slot holds when one is chosen.
+    if (presetCallout != nullptr && slotNameCopy[(size_t) live] != presetCalloutCurrent)
+        closePresetCallout();
+}
+
 void LUMOAudioProcessorEditor::handleAsyncUpdate()
 {
     if (isClosing.load())

@@ -4,17 +4,24 @@
 
 #include <atomic>
 
-/** Tells the window, on the message thread, that the live slot's change flag has changed. The thread that changed a
-    parameter posts the news after it has stored the flag, so a window that reads the flag then reads the new one,
-    whatever order the parameter tree calls its listeners in. Posting takes no lock and allocates nothing, for the
-    audio thread; listeners are added, removed and called on the message thread only. */
+/** Tells the window, on the message thread, that what it shows of the slots may be out of date: either the live
+    slot's change flag has changed, or a host has restored a saved state, which may change both slots' names and flags
+    and which slot is live. The thread that made the change posts the news after it has stored everything, so a window
+    that reads the slots then reads them as they now are, whatever order the parameter tree calls its listeners in.
+    Posting takes no lock of ours and allocates nothing, for the audio thread; listeners are added, removed and called
+    on the message thread only. */
 class ChangeFlagNotifier : private juce::AsyncUpdater
 {
 public:
     struct Listener
     {
         virtual ~Listener() = default;
+
+        /** The live slot's change flag has changed. */
         virtual void changeFlagChanged() = 0;
+
+        /** A host has restored a saved state: every slot's name and flag and the live slot may have changed. */
+        virtual void stateRestored() = 0;
     };
 
     ChangeFlagNotifier() = default;
@@ -23,33 +30,60 @@ public:
     /** Any thread. With no window listening nothing is posted. */
     void flagChanged() noexcept
     {
-        if (listenerCount.load (std::memory_order_acquire) > 0)
+        if (hasListeners())
             triggerAsyncUpdate();
+    }
+
+    /** Any thread, once the restore has stored everything. With no window listening nothing is posted: a window
+        opened later reads the restored slots as it starts. */
+    void stateRestored() noexcept
+    {
+        if (! hasListeners())
+            return;
+
+        restorePending.store (true);
+        triggerAsyncUpdate();
     }
 
     void addListener (Listener* listener)
     {
         listeners.addIfNotAlreadyThere (listener);
-        listenerCount.store (listeners.size(), std::memory_order_release);
+        listenerCount.store (listeners.size());
     }
 
     void removeListener (Listener* listener)
     {
         listeners.removeFirstMatchingValue (listener);
-        listenerCount.store (listeners.size(), std::memory_order_release);
+        listenerCount.store (listeners.size());
     }
 
 private:
+    // Sequentially consistent, with the slots' own atomics: of a window that starts listening and then reads the
+    // slots, and a restore that stores the slots and then asks whether anyone listens, one sees the other.
+    bool hasListeners() const noexcept { return listenerCount.load() > 0; }
+
     void handleAsyncUpdate() override
     {
+        // Taken before the listeners read anything: a restore that finishes while they read posts again. A restore
+        // tells all a flag change would, so one notice of either kind that arrived together is enough.
+        const auto restored = restorePending.exchange (false);
+
         // A window may close while it is told: each index is checked against the list as it stands then.
         for (auto i = listeners.size(); --i >= 0;)
-            if (i < listeners.size())
+        {
+            if (i >= listeners.size())
+                continue;
+
+            if (restored)
+                listeners.getUnchecked (i)->stateRestored();
+            else
                 listeners.getUnchecked (i)->changeFlagChanged();
+        }
     }
 
     juce::Array<Listener*> listeners;
     std::atomic<int> listenerCount { 0 };
+    std::atomic<bool> restorePending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChangeFlagNotifier)
 };

@@ -155,6 +155,9 @@ void LUMOAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void LUMOAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     savedState.restore (data, sizeInBytes);
+
+    // Only now, with both slots, their names and flags and the live slot all stored, may an open window read them.
+    changeFlagNotifier.stateRestored();
 }
 
 bool LUMOAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -85,7 +85,8 @@ public:
     bool isSlotDirty (int slot) const noexcept;
     void setSlotDirty (int slot, bool dirty) noexcept;
 
-    // The window hears of a change of the live slot's flag that a parameter change made, on the message thread.
+    // The window hears, on the message thread, of a change of the live slot's flag that a parameter change made, and of
+    // a state the host restored.
     void addChangeFlagListener (ChangeFlagNotifier::Listener* listener);
     void removeChangeFlagListener (ChangeFlagNotifier::Listener* listener);
 
