@@ -21,6 +21,7 @@
 #   tests/host/, tests/tools/ and tests/sanitizers/ test the built programs from outside: any product folder and
 #                tools/; the sanitizer tests also start their children through the lumo-host tests' process
 #                runner in tests/tools/.
+#   tests/patches/ tests our patches to JUCE's own code, on JUCE alone: none of the product's folders.
 # Only direct includes are checked. A quoted include without one of our folders in front is looked up beside the
 # including file first. A file in a folder that has no rule here fails, so a new folder gets its arrows on purpose.
 
@@ -51,6 +52,7 @@ set (allowed_tests/plugin ${allowed_plugin} tests/plugin tests/support)
 set (allowed_tests/tools ${product} tools tests/tools tests/support)
 set (allowed_tests/host ${product} tools tests/host tests/support)
 set (allowed_tests/sanitizers ${product} tools tests/sanitizers tests/tools tests/support)
+set (allowed_tests/patches tests/patches tests/support)
 
 # The layer a path below SOURCE_DIR belongs to ("engine", "tests/ui", ...), or "" when it is none of ours.
 function (lumo_layer_of relativePath outVariable)
