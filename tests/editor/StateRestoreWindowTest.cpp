@@ -47,17 +47,6 @@ struct Captions
 const Captions defaultCaptions { "three", "hard", "peak", "man", "SAFE", "STEREO", true };
 const Captions changedCaptions { "one", "soft", "rms", "auto", "AGGRO", "DUAL MONO", false };
 
-float brightestOf (const juce::Image& image)
-{
-    auto brightest = 0.0f;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            brightest = juce::jmax (brightest, image.getPixelAt (x, y).getPerceivedBrightness());
-
-    return brightest;
-}
-
 class StateRestore : public lumo::test::PresetWindow
 {
 protected:
@@ -123,17 +112,6 @@ protected:
         });
         EXPECT_TRUE (pumpUntil ([&] { return done.load(); }, 10000));
         host.join();
-    }
-
-    /** 0 when the A button is lit, 1 for B, -1 when neither stands out. */
-    int litSlot()
-    {
-        const auto brightness = [this] (const char* name) {
-            auto& b = button (name);
-            return brightestOf (b.createComponentSnapshot (b.getLocalBounds()));
-        };
-        const auto a = brightness ("slotAButton"), b = brightness ("slotBButton");
-        return a > b + 0.3f ? 0 : b > a + 0.3f ? 1 : -1;
     }
 
     /** The window shows the restored slots once the messages the restore posted have run; nothing more is needed to
