@@ -1,6 +1,7 @@
 #include "state/PresetNames.h"
 
 #include "state/AtomicFileWrite.h"
+#include "state/Utf8Bytes.h"
 #include "state/XmlTextCheck.h"
 
 #include <cstring>
@@ -103,10 +104,7 @@ juce::File childFileWithin (const juce::File& folder, const juce::String& relati
     return folder.getChildFile (relativePath);
 }
 
-bool isUtf8Text (const char* bytes) noexcept
-{
-    return bytes != nullptr && XmlTextCheck::isValidUtf8 (bytes, std::strlen (bytes));
-}
+bool isUtf8Text (const char* bytes) noexcept { return bytes != nullptr && Utf8Bytes::isWellFormed (bytes); }
 
 juce::String referencePath (const juce::String& reference)
 {

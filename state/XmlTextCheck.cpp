@@ -1,5 +1,7 @@
 #include "state/XmlTextCheck.h"
 
+#include "state/Utf8Bytes.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,8 +10,6 @@ namespace XmlTextCheck
 namespace
 {
 constexpr std::uint32_t lastCodePoint = 0x10ffff;
-
-bool isContinuation (unsigned char byte) noexcept { return (byte & 0xc0) == 0x80; }
 
 // JUCE's parser takes these as white space, and these as the characters of tag and attribute names
 bool isSpace (char c) noexcept { return c == ' ' || (c >= 9 && c <= 13); }
@@ -252,49 +252,7 @@ private:
 
 bool isValidUtf8 (const char* text, size_t numBytes) noexcept
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
-    size_t i = 0;
-    while (i < numBytes)
-    {
-        const auto lead = bytes[i];
-        if (lead < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        // the lead byte fixes the length and the range of the first continuation byte
-        size_t length = 0;
-        unsigned char low = 0x80, high = 0xbf;
-        if (lead >= 0xc2 && lead <= 0xdf)
-            length = 2;
-        else if (lead >= 0xe0 && lead <= 0xef)
-        {
-            length = 3;
-            if (lead == 0xe0)
-                low = 0xa0; // shorter forms are overlong
-            else if (lead == 0xed)
-                high = 0x9f; // above are the surrogates
-        }
-        else if (lead >= 0xf0 && lead <= 0xf4)
-        {
-            length = 4;
-            if (lead == 0xf0)
-                low = 0x90;
-            else if (lead == 0xf4)
-                high = 0x8f; // above is beyond U+10FFFF
-        }
-        else
-            return false;
-
-        if (numBytes - i < length || bytes[i + 1] < low || bytes[i + 1] > high)
-            return false;
-        for (size_t k = 2; k < length; ++k)
-            if (! isContinuation (bytes[i + k]))
-                return false;
-        i += length;
-    }
-    return true;
+    return Utf8Bytes::isWellFormed (std::string_view (text, numBytes));
 }
 
 bool isReadable (const char* text, size_t numBytes) noexcept

@@ -7,17 +7,6 @@ namespace
 {
 using lumo::test::EditorOnScreen;
 
-float brightestOf (const juce::Image& image)
-{
-    auto brightest = 0.0f;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            brightest = juce::jmax (brightest, image.getPixelAt (x, y).getPerceivedBrightness());
-
-    return brightest;
-}
-
 struct Placement
 {
     const char* name;
@@ -213,10 +202,7 @@ TEST_F (EditorOnScreen, OpensOnTheStateItFinds)
     EXPECT_EQ (button ("kneeButton").getButtonText(), "soft");
     EXPECT_EQ (button ("detectorButton").getButtonText(), "rms");
 
-    // The live slot's button is lit: its letter is drawn light, the other one's dark.
-    const auto snapshotOf = [] (juce::Component& c) { return c.createComponentSnapshot (c.getLocalBounds()); };
-    EXPECT_GT (brightestOf (snapshotOf (button ("slotBButton"))),
-               brightestOf (snapshotOf (button ("slotAButton"))) + 0.3f);
+    EXPECT_EQ (litSlot(), 1) << "B is live, but its button is not the lit one";
 
     EXPECT_TRUE (processor.hasSlotBase (0));
     EXPECT_TRUE (processor.hasSlotBase (1));

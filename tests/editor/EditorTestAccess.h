@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/LUMOAudioProcessorEditor.h"
+#include "ui/dialogs/ZolStateMenu.h"
 
 #include <map>
 
@@ -106,6 +107,18 @@ struct EditorTestAccess
     static void refreshZOrder (Editor& e) { e.refreshZOrder(); }
     static void setCurrentDialog (Editor& e, juce::Component* dialog) { e.currentDialog = dialog; }
     static juce::CallOutBox* stateMenu (Editor& e) { return e.stateMenuCallout.getComponent(); }
+
+    /** The menu in the state menu's box; nullptr while none is open. */
+    static ZolDialog::ZolStateMenu* stateMenuContent (Editor& e)
+    {
+        if (auto* box = stateMenu (e))
+            for (auto* child : box->getChildren())
+                if (auto* menu = dynamic_cast<ZolDialog::ZolStateMenu*> (child))
+                    return menu;
+
+        return nullptr;
+    }
+
     static juce::CallOutBox* presetCallout (Editor& e) { return e.presetCallout.getComponent(); }
     static bool isSlotSwitchGuardActive (Editor& e) { return e.slotSwitchGuardMs.isActive(); }
     static juce::String slotNameCopy (Editor& e, int slot) { return e.slotNameCopy[(size_t) slot]; }

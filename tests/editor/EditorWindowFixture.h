@@ -3,8 +3,8 @@
 #include "tests/editor/EditorTestAccess.h"
 #include "tests/support/Signals.h"
 #include "tests/support/Snapshots.h"
-#include "tests/support/WindowEvents.h"
 #include "tests/support/WindowDriver.h"
+#include "tests/support/WindowEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +132,17 @@ protected:
     juce::Image render() { return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); }
 
     void saveScreenshot (const juce::String& name) { EXPECT_TRUE (saveSnapshot (render(), name)); }
+
+    /** 0 when the A button is lit (its letter drawn light, the other's dark), 1 for B, -1 when neither stands out. */
+    int litSlot()
+    {
+        const auto brightness = [this] (const char* name) {
+            auto& b = button (name);
+            return brightestOf (b.createComponentSnapshot (b.getLocalBounds()));
+        };
+        const auto a = brightness ("slotAButton"), b = brightness ("slotBButton");
+        return a > b + 0.3f ? 0 : b > a + 0.3f ? 1 : -1;
+    }
 
     LUMOAudioProcessor processor;
     std::unique_ptr<LUMOAudioProcessorEditor> editor;

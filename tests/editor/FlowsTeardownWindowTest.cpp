@@ -30,11 +30,7 @@ protected:
             }))
             return nullptr;
 
-        for (auto* child : EditorTestAccess::stateMenu (window)->getChildren())
-            if (auto* menu = dynamic_cast<ZolDialog::ZolStateMenu*> (child))
-                return menu;
-
-        return nullptr;
+        return EditorTestAccess::stateMenuContent (window);
     }
 };
 

@@ -3,11 +3,9 @@
 // names, loads it and deletes it alone, and a reference of any text resolves in a moment, never outside the preset
 // folders. A failing case prints the names it laid out, every byte that is not printable escaped.
 #include "editor/PresetListing.h"
-#include "plugin/LUMOAudioProcessor.h"
-#include "state/PresetManager.h"
 #include "state/XmlTextCheck.h"
 #include "tests/support/ByteNames.h"
-#include "tests/support/ScopedHome.h"
+#include "tests/support/ProcessorOnFreshPresets.h"
 #include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -114,17 +112,10 @@ std::string presetText (float threshold)
     return "<PARAMETERS_LUMO><PARAM id=\"threshold\" value=\"" + std::to_string (threshold) + "\"/></PARAMETERS_LUMO>";
 }
 
-class PresetNameFuzz : public ::testing::Test
+class PresetNameFuzz : public lumo::test::ProcessorOnFreshPresets
 {
 protected:
-    lumo::test::ScopedHome home; // before the processor, which creates the preset folders
-    juce::ScopedJuceInitialiser_GUI juce;
-    LUMOAudioProcessor processor;
-    PresetManager& presets = *processor.getPresetManager();
-    juce::File root = presets.getPresetRoot();
     std::string rootPath = root.getFullPathName().toStdString();
-
-    float threshold() { return processor.apvts.getRawParameterValue ("threshold")->load(); }
 };
 } // namespace
 

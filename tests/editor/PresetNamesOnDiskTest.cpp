@@ -1,10 +1,8 @@
 // File and folder names as users' preset folders hold them, in any encoding and spelling: every preset the list shows
 // resolves to that very file, loads its values and is deleted alone; what no reference can lead back to is not shown.
 #include "editor/PresetListing.h"
-#include "plugin/LUMOAudioProcessor.h"
-#include "state/PresetManager.h"
 #include "tests/support/ByteNames.h"
-#include "tests/support/ScopedHome.h"
+#include "tests/support/ProcessorOnFreshPresets.h"
 
 #include <gtest/gtest.h>
 
@@ -29,17 +27,7 @@ std::pair<dev_t, ino_t> identityOf (const std::string& path)
                                              : std::make_pair (dev_t(), ino_t());
 }
 
-class PresetNamesOnDisk : public ::testing::Test
-{
-protected:
-    lumo::test::ScopedHome home; // before the processor, which creates the preset folders
-    juce::ScopedJuceInitialiser_GUI juce;
-    LUMOAudioProcessor processor;
-    PresetManager& presets = *processor.getPresetManager();
-    juce::File root = presets.getPresetRoot();
-
-    float threshold() { return processor.apvts.getRawParameterValue ("threshold")->load(); }
-};
+using PresetNamesOnDisk = lumo::test::ProcessorOnFreshPresets;
 } // namespace
 
 TEST_F (PresetNamesOnDisk, EveryListedPresetLoadsAndDeletesItsOwnFileAndNoOther)

@@ -18,8 +18,8 @@ struct FreshPresetFolders
     ScopedHome home;
 };
 
-/** The editor on screen over a preset folder of the test's own, with the preset callout and the dialogs within
-    reach as a user sees them. Tests lay out files first, then open the window, which scans them. */
+/** The editor on screen over a preset folder of the test's own, with the preset callout, the state menus and the
+    dialogs within reach as a user sees them. Tests lay out files first, then open the window, which scans them. */
 class PresetWindow : private FreshPresetFolders, public EditorOnScreen
 {
 protected:
@@ -122,6 +122,44 @@ protected:
         const auto row = rowOf (text);
         list.scrollToEnsureRowIsOnscreen (row);
         driver.click (list, list.getRowPosition (row, true).getCentre());
+    }
+
+    //==============================================================================
+    juce::CallOutBox* stateMenu() { return EditorTestAccess::stateMenu (*editor); }
+    ZolDialog::ZolStateMenu* stateMenuContent() { return EditorTestAccess::stateMenuContent (*editor); }
+
+    /** Right-clicks A or B and waits for its menu. */
+    ZolDialog::ZolStateMenu* openStateMenu (const char* slotButton)
+    {
+        driver.rightClick (button (slotButton));
+
+        if (! pumpUntil ([this] { return stateMenu() != nullptr && stateMenu()->isShowing(); }))
+            return nullptr;
+
+        settle (250); // past JUCE's 200 ms in which a click on the opener does not close a fresh box
+        return stateMenuContent();
+    }
+
+    /** The preset list's and the state menus' boxes, the closed ones JUCE has yet to delete included. */
+    int numCallOutBoxes()
+    {
+        auto count = 0;
+        for (auto* child : editor->getChildren())
+            count += dynamic_cast<juce::CallOutBox*> (child) != nullptr ? 1 : 0;
+        return count;
+    }
+
+    static int numModalComponents() { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); }
+
+    /** No list, menu or dialog is open over the window, nor waits to be deleted. */
+    void expectNothingLeftOpen()
+    {
+        EXPECT_EQ (callout(), nullptr);
+        EXPECT_EQ (EditorTestAccess::presetCallout (*editor), nullptr);
+        EXPECT_EQ (stateMenu(), nullptr);
+        EXPECT_EQ (numCallOutBoxes(), 0) << "a box is still waiting to be deleted";
+        EXPECT_EQ (dialog(), nullptr);
+        EXPECT_EQ (numModalComponents(), 0);
     }
 
     //==============================================================================

@@ -38,13 +38,7 @@ protected:
         if (! pumpUntil ([&] { return stateMenuBox (window) != nullptr && stateMenuBox (window)->isShowing(); }))
             return nullptr;
 
-        auto* box = stateMenuBox (window);
-
-        for (auto* child : box->getChildren())
-            if (auto* menu = dynamic_cast<ZolDialog::ZolStateMenu*> (child))
-                return menu;
-
-        return nullptr;
+        return EditorTestAccess::stateMenuContent (window);
     }
 
     /** Clicks a row of an open menu and lets the menu go. */

@@ -47,17 +47,6 @@ struct Captions
 const Captions defaultCaptions { "three", "hard", "peak", "man", "SAFE", "STEREO", true };
 const Captions changedCaptions { "one", "soft", "rms", "auto", "AGGRO", "DUAL MONO", false };
 
-float brightestOf (const juce::Image& image)
-{
-    auto brightest = 0.0f;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            brightest = juce::jmax (brightest, image.getPixelAt (x, y).getPerceivedBrightness());
-
-    return brightest;
-}
-
 class StateRestore : public lumo::test::PresetWindow
 {
 protected:
@@ -125,17 +114,6 @@ protected:
         host.join();
     }
 
-    /** 0 when the A button is lit, 1 for B, -1 when neither stands out. */
-    int litSlot()
-    {
-        const auto brightness = [this] (const char* name) {
-            auto& b = button (name);
-            return brightestOf (b.createComponentSnapshot (b.getLocalBounds()));
-        };
-        const auto a = brightness ("slotAButton"), b = brightness ("slotBButton");
-        return a > b + 0.3f ? 0 : b > a + 0.3f ? 1 : -1;
-    }
-
     /** The window shows the restored slots once the messages the restore posted have run; nothing more is needed to
         bring it there. */
     /** The display's text for the live slot of a saved state: its preset, marked when changed. */
@@ -177,55 +155,12 @@ protected:
         EXPECT_EQ (button ("trafoButton").getToggleState(), captions.transformer);
     }
 
-    //==============================================================================
-    int numCallOutBoxes()
-    {
-        auto count = 0;
-        for (auto* child : editor->getChildren())
-            count += dynamic_cast<juce::CallOutBox*> (child) != nullptr ? 1 : 0;
-        return count;
-    }
-
-    static int numModalComponents() { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); }
-
-    juce::CallOutBox* stateMenu() { return EditorTestAccess::stateMenu (*editor); }
-
-    ZolDialog::ZolStateMenu* stateMenuContent()
-    {
-        if (stateMenu() == nullptr)
-            return nullptr;
-
-        for (auto* child : stateMenu()->getChildren())
-            if (auto* menu = dynamic_cast<ZolDialog::ZolStateMenu*> (child))
-                return menu;
-
-        return nullptr;
-    }
-
-    /** Right-clicks the button and waits for its menu. */
-    ZolDialog::ZolStateMenu* openStateMenu (const char* slotButton)
-    {
-        driver.rightClick (button (slotButton));
-
-        if (! pumpUntil ([this] { return stateMenu() != nullptr && stateMenu()->isShowing(); }))
-            return nullptr;
-
-        settle (250); // past JUCE's 200 ms in which a click on the opener does not close a fresh box
-        return stateMenuContent();
-    }
-
     /** Nothing is left open, and the window takes the next click: the other slot becomes live. */
     void expectAllClosedAndTheWindowAnswers()
     {
         waitUntil ([this] { return dialog() == nullptr && numCallOutBoxes() == 0; });
         settle (400);
-
-        EXPECT_EQ (callout(), nullptr);
-        EXPECT_EQ (EditorTestAccess::presetCallout (*editor), nullptr);
-        EXPECT_EQ (stateMenu(), nullptr);
-        EXPECT_EQ (numCallOutBoxes(), 0) << "a box is still waiting to be deleted";
-        EXPECT_EQ (dialog(), nullptr);
-        EXPECT_EQ (numModalComponents(), 0);
+        expectNothingLeftOpen();
 
         const auto aWasLive = processor.isSlotALive();
         driver.click (button (aWasLive ? "slotBButton" : "slotAButton"));

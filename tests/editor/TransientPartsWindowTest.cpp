@@ -26,34 +26,6 @@ protected:
         settle(); // what the closed window left posted runs out, and must find it gone
     }
 
-    int numCallOutBoxes()
-    {
-        auto count = 0;
-        for (auto* child : editor->getChildren())
-            count += dynamic_cast<juce::CallOutBox*> (child) != nullptr ? 1 : 0;
-        return count;
-    }
-
-    static int numModalComponents() { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); }
-
-    /** Right-clicks A or B and waits for its menu. */
-    ZolDialog::ZolStateMenu* openStateMenu (const char* slotButton)
-    {
-        driver.rightClick (button (slotButton));
-
-        if (! pumpUntil ([this] { return stateMenu() != nullptr && stateMenu()->isShowing(); }))
-            return nullptr;
-
-        settle (250); // past JUCE's 200 ms in which a click on the opener does not close a fresh box
-        for (auto* child : stateMenu()->getChildren())
-            if (auto* menu = dynamic_cast<ZolDialog::ZolStateMenu*> (child))
-                return menu;
-
-        return nullptr;
-    }
-
-    juce::CallOutBox* stateMenu() { return EditorTestAccess::stateMenu (*editor); }
-
     /** A foreign window takes the focus; JUCE's boxes notice within a few of their 200 ms checks. */
     void giveFocusToAnotherProgram()
     {
@@ -77,12 +49,7 @@ protected:
             openEditor();
         }
 
-        EXPECT_EQ (callout(), nullptr);
-        EXPECT_EQ (EditorTestAccess::presetCallout (*editor), nullptr);
-        EXPECT_EQ (stateMenu(), nullptr);
-        EXPECT_EQ (numCallOutBoxes(), 0) << "a box is still waiting to be deleted";
-        EXPECT_EQ (dialog(), nullptr);
-        EXPECT_EQ (numModalComponents(), 0);
+        expectNothingLeftOpen();
 
         // The two ends of the list's bar drop the highlight the list held on them (a fade: a slow build ticks late).
         auto& previous = dynamic_cast<BarButton&> (button ("previousPresetButton"));
@@ -167,7 +134,7 @@ protected:
             case Road::choice:
                 if (isPresetList)
                     clickRow ("Vox");
-                else if (auto* menu = openMenuContent())
+                else if (auto* menu = stateMenuContent())
                     driver.click (menu->copyButton);
                 else
                     ADD_FAILURE() << "the menu went before it was chosen from";
@@ -179,18 +146,6 @@ protected:
                 giveFocusToAnotherProgram();
                 break;
         }
-    }
-
-    ZolDialog::ZolStateMenu* openMenuContent()
-    {
-        if (stateMenu() == nullptr)
-            return nullptr;
-
-        for (auto* child : stateMenu()->getChildren())
-            if (auto* menu = dynamic_cast<ZolDialog::ZolStateMenu*> (child))
-                return menu;
-
-        return nullptr;
     }
 };
 

@@ -20,4 +20,15 @@ bool saveSnapshot (const juce::Image& image, const juce::String& name)
     juce::PNGImageFormat png;
     return out.openedOk() && png.writeImageToStream (image, out);
 }
+
+float brightestOf (const juce::Image& image)
+{
+    auto brightest = 0.0f;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            brightest = juce::jmax (brightest, image.getPixelAt (x, y).getPerceivedBrightness());
+
+    return brightest;
+}
 } // namespace lumo::test

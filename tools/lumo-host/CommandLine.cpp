@@ -1,5 +1,6 @@
 #include "tools/lumo-host/CommandLine.h"
 
+#include "state/Utf8Bytes.h"
 #include "tools/lumo-host/DecimalText.h"
 #include "tools/lumo-host/NameBytes.h"
 #include "tools/lumo-host/SafeOutputFile.h"
@@ -202,7 +203,7 @@ bool parseCommandLine (const std::vector<std::string>& args, Options& options, j
         if (arg == "--plugin")
         {
             // JUCE's hosting finds the library inside the bundle by its path as text.
-            if (! isUtf8 (typed))
+            if (! Utf8Bytes::isWellFormed (typed))
             {
                 error = "--plugin needs a path in UTF-8, not '" + value + "'";
                 return false;
