@@ -158,9 +158,7 @@ LUMOAudioProcessorEditor::LUMOAudioProcessorEditor (LUMOAudioProcessor& p)
     infoButton.setFont (getMontserratMediumFont (23.0f));
     setupTopBarButton (bypassButton, true);
 
-    const auto slotAIsLive = audioProcessor.isSlotALive();
-    slotAButton.setLitOverride (slotAIsLive);
-    slotBButton.setLitOverride (! slotAIsLive);
+    lightLiveSlotButton (liveSlot());
     slotAButton.onRightClick = [this] (const juce::MouseEvent& e) { slotMenuA (e); };
     slotBButton.onRightClick = [this] (const juce::MouseEvent& e) { slotMenuB (e); };
 

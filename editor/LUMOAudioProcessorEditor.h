@@ -200,6 +200,7 @@ private:
     bool pasteClipboardIntoSlot (int slot);
     bool resetSlot (int slot);
     void refreshSlot (int slot);
+    void lightLiveSlotButton (int slot);
     void flashSlotButton (int slot);
     static StateClipboard& getStateClipboard();
 

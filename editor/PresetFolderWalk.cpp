@@ -212,20 +212,13 @@ struct FolderWalk
 
     void list (const FoundFolder& road, int index, FolderHandle&& folder)
     {
-        // The listing reads a descriptor of its own; the folder's stays for opening and removing in it.
-        const auto listingDescriptor = ::dup (folder.get());
-        auto* listing = listingDescriptor >= 0 ? ::fdopendir (listingDescriptor) : nullptr;
-        if (listing == nullptr)
-        {
-            if (listingDescriptor >= 0)
-                ::close (listingDescriptor);
-            return;
-        }
-
         std::vector<Child> presets, folders;
         std::vector<std::string> temporaries;
+        FolderListing listing (folder);
+        if (! listing.isOpen())
+            return;
 
-        while (auto* entry = ::readdir (listing))
+        while (const auto* entry = listing.next())
         {
             if (entriesRead == PresetScanBounds::entriesRead)
             {
@@ -262,7 +255,6 @@ struct FolderWalk
             else if (name[0] == '.' && type == DT_REG && isAtomicWriteTemporaryName (juce::CharPointer_UTF8 (name)))
                 temporaries.push_back (name);
         }
-        ::closedir (listing);
 
         // Whatever a write that died before its rename left goes now, but only in folders reached from the root
         // through folders alone: a link may lead anywhere, and what lies there is not ours. The removal goes through

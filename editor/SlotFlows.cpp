@@ -38,8 +38,7 @@ void LUMOAudioProcessorEditor::selectSlot (int slot)
     else
         audioProcessor.switchToSlotB();
 
-    slotAButton.setLitOverride (slot == 0);
-    slotBButton.setLitOverride (slot == 1);
+    lightLiveSlotButton (slot);
 
     slotNameCopy[(size_t) slot] = audioProcessor.getSlotPresetName (slot);
     slotDirtyCopy[(size_t) slot].exchange (audioProcessor.isSlotDirty (slot));
@@ -239,6 +238,12 @@ void LUMOAudioProcessorEditor::refreshSlot (int slot)
     slotNameCopy[(size_t) slot] = audioProcessor.getSlotPresetName (slot);
     slotDirtyCopy[(size_t) slot].store (audioProcessor.isSlotDirty (slot));
     refreshPresetDisplay();
+}
+
+void LUMOAudioProcessorEditor::lightLiveSlotButton (int slot)
+{
+    slotAButton.setLitOverride (slot == 0);
+    slotBButton.setLitOverride (slot == 1);
 }
 
 void LUMOAudioProcessorEditor::flashSlotButton (int slot)

@@ -83,16 +83,9 @@ void LUMOAudioProcessorEditor::stateRestored()
         return;
 
     const auto live = liveSlot();
-    slotAButton.setLitOverride (live == 0);
-    slotBButton.setLitOverride (live == 1);
-
-    for (int slot = 0; slot < 2; ++slot)
-    {
-        slotNameCopy[(size_t) slot] = audioProcessor.getSlotPresetName (slot);
-        slotDirtyCopy[(size_t) slot] = audioProcessor.isSlotDirty (slot);
-    }
-
-    refreshPresetDisplay();
+    lightLiveSlotButton (live);
+    refreshSlot (1 - live);
+    refreshSlot (live); // last, so the display shows the live slot as it now is
     refreshShortcutsButton();
 
     // An open preset list ticks the preset that was live and offers to delete it: when another one is live now, the

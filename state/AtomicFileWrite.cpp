@@ -3,7 +3,7 @@
 #include "state/BoundedFileRead.h"
 #include "state/RealPath.h"
 #include "state/ReplacementFile.h"
-#include "state/XmlTextCheck.h"
+#include "state/Utf8Bytes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -31,23 +31,15 @@ constexpr auto lockRetryInterval = std::chrono::milliseconds (1);
 
 static_assert (1 + 1 + randomHexDigits + 9 == temporaryNameOverheadBytes, "\".\" + name + \".\" + hex + ending");
 
-/** The first bytes of text that fit in maxBytes of UTF-8, cut between two characters. */
-juce::String fitUtf8 (const juce::String& text, int maxBytes)
-{
-    auto s = text;
-    while ((int) s.getNumBytesAsUTF8() > maxBytes)
-        s = s.dropLastCharacters (1);
-    return s;
-}
-
 juce::String temporaryNameFor (const juce::String& targetName)
 {
     // A name of the longest kind is shortened here: the temporary's name need not hold all of it.
-    const auto stem = fitUtf8 (targetName, maxFileNameBytes - temporaryNameOverheadBytes);
+    const auto stem =
+        Utf8Bytes::leadingCharacters (targetName.toRawUTF8(), (size_t) (maxFileNameBytes - temporaryNameOverheadBytes));
     const auto random = juce::String::toHexString ((int) juce::Random::getSystemRandom().nextInt())
                             .paddedLeft ('0', randomHexDigits)
                             .getLastCharacters (randomHexDigits);
-    return "." + stem + "." + random + temporaryEnding;
+    return "." + juce::String::fromUTF8 (stem.data(), (int) stem.size()) + "." + random + temporaryEnding;
 }
 
 bool isSameFile (const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -301,28 +293,16 @@ void removeStaleTemporaries (const juce::File& folder)
 
 void removeStaleTemporaries (const FolderHandle& folder)
 {
-    // The listing reads a descriptor of its own, so the folder's stays as it was.
-    const auto listingDescriptor = folder.isOpen() ? ::dup (folder.get()) : -1;
-    auto* listing = listingDescriptor >= 0 ? ::fdopendir (listingDescriptor) : nullptr;
-    if (listing == nullptr)
-    {
-        if (listingDescriptor >= 0)
-            (void) ::close (listingDescriptor);
-        return;
-    }
-
-    ::rewinddir (listing);
-    while (const auto* entry = ::readdir (listing))
+    FolderListing listing (folder);
+    while (const auto* entry = listing.next())
         if (entry->d_name[0] == '.' && (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN))
             (void) removeIfStaleTemporary (folder, entry->d_name);
-
-    ::closedir (listing);
 }
 
 bool removeIfStaleTemporary (const FolderHandle& folder, const char* name)
 {
     // A name that is not UTF-8 is never ours, and never becomes a String: JUCE's reader overruns such bytes.
-    if (! folder.isOpen() || name == nullptr || ! XmlTextCheck::isValidUtf8 (name, std::strlen (name))
+    if (! folder.isOpen() || name == nullptr || ! Utf8Bytes::isWellFormed (name)
         || ! isAtomicWriteTemporaryName (juce::CharPointer_UTF8 (name)))
         return false;
 

@@ -55,14 +55,9 @@ constexpr int maxManifestLineBytes = 4096;
 // Every preset ever shipped lies directly in this folder of the preset root.
 constexpr const char* factoryFolderName = "Factory";
 
-/** Replaces target, a link as its name included, with the data: the installer's files are its own, and a link put
-    in their place must not carry a shipped preset into a file the link points at. */
-bool writeOwnFile (const juce::File& target, const void* data, size_t size)
-{
-    return data != nullptr && size > 0 && replaceOwnFileAtomically (target, data, size) == AtomicWriteStatus::ok;
-}
-
-/** The same for the file name in one of the installer's opened folders. */
+/** Replaces the file name in one of the installer's opened folders, a link as that name included, with the data: the
+    installer's files are its own, and a link put in their place must not carry a shipped preset into a file the link
+    points at. */
 bool writeOwnFileIn (const FolderHandle& folder, const juce::String& name, const void* data, size_t size)
 {
     return data != nullptr && size > 0 && replaceFileIn (folder, name, data, size) == AtomicWriteStatus::ok;
@@ -157,6 +152,23 @@ bool ensureWritableFolder (const juce::File& folder)
         return false;
     return folder.isDirectory() && folder.hasWriteAccess();
 }
+
+/** writeResourceToFile for the file fileName in an opened folder. Checked, synced and renamed into place: a full disk
+    leaves no empty or short preset behind. */
+bool writeResourceIn (const FolderHandle& folder,
+                      const juce::String& resourceFileName,
+                      const juce::String& fileName,
+                      bool overwrite)
+{
+    struct stat existing = {};
+    if (! overwrite && ::fstatat (folder.get(), fileName.toRawUTF8(), &existing, 0) == 0 && S_ISREG (existing.st_mode))
+        return true;
+
+    int size = 0;
+    const auto* data = EmbeddedResources::getNamedResource (
+        EmbeddedResources::resourceNameForFile (resourceFileName).toRawUTF8(), size);
+    return data != nullptr && size > 0 && writeOwnFileIn (folder, fileName, data, (size_t) size);
+}
 } // namespace
 
 bool writeResourceToFile (const juce::String& resourceFileName, const juce::File& target, bool overwrite)
@@ -164,20 +176,14 @@ bool writeResourceToFile (const juce::String& resourceFileName, const juce::File
     if (! overwrite && target.existsAsFile())
         return true;
 
-    int size = 0;
-    const auto* data = EmbeddedResources::getNamedResource (
-        EmbeddedResources::resourceNameForFile (resourceFileName).toRawUTF8(), size);
-    if (data == nullptr || size <= 0)
-        return false;
-
     const auto parent = target.getParentDirectory();
     if (! parent.isDirectory() && ! parent.createDirectory().wasOk())
         return false;
     if (! (target.exists() ? target.hasWriteAccess() : parent.hasWriteAccess()))
         return false;
 
-    // Checked, synced and renamed into place: a full disk leaves no empty or short preset behind.
-    return writeOwnFile (target, data, (size_t) size);
+    const auto folder = FolderHandle::open (parent);
+    return folder.isOpen() && writeResourceIn (folder, resourceFileName, target.getFileName(), overwrite);
 }
 
 void exportEmbeddedPresetFiles (const juce::File& factoryFolder, const juce::File& userFolder)
@@ -213,19 +219,7 @@ void exportEmbeddedPresetFiles (const juce::File& factoryFolder, const juce::Fil
     names.sort (false);
 
     for (const auto& name : names)
-    {
-        struct stat existing = {};
-        const auto exists =
-            ::fstatat (factory->get(), name.toRawUTF8(), &existing, 0) == 0 && S_ISREG (existing.st_mode);
-        if (exists && name != "Default.zol")
-            continue;
-
-        int size = 0;
-        const auto* data =
-            EmbeddedResources::getNamedResource (EmbeddedResources::resourceNameForFile (name).toRawUTF8(), size);
-        if (data != nullptr && size > 0)
-            (void) writeOwnFileIn (*factory, name, data, (size_t) size);
-    }
+        (void) writeResourceIn (*factory, name, name, name == "Default.zol");
 }
 
 std::vector<ShippedPresetEntry> makeShippedPresetList()

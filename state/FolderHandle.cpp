@@ -101,3 +101,26 @@ bool FolderHandle::holdsRegularFile (const char* name) const
     struct stat info = {};
     return descriptor >= 0 && ::fstatat (descriptor, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG (info.st_mode);
 }
+
+FolderListing::FolderListing (const FolderHandle& folder)
+{
+    const auto descriptor = folder.isOpen() ? ::dup (folder.get()) : -1;
+    listing = descriptor >= 0 ? ::fdopendir (descriptor) : nullptr;
+    if (listing == nullptr)
+    {
+        if (descriptor >= 0)
+            (void) ::close (descriptor);
+        return;
+    }
+
+    // A duplicate shares its position with the folder's own descriptor, which an earlier listing may have moved.
+    ::rewinddir (listing);
+}
+
+FolderListing::~FolderListing()
+{
+    if (listing != nullptr)
+        (void) ::closedir (listing);
+}
+
+const struct dirent* FolderListing::next() { return listing != nullptr ? ::readdir (listing) : nullptr; }

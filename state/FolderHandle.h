@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <dirent.h>
 #include <sys/types.h>
 
 /** Which folder a handle has open, by whatever name or link it was reached: the device and inode of its fstat. */
@@ -76,4 +77,23 @@ private:
     FolderIdentity id;
 
     JUCE_DECLARE_NON_COPYABLE (FolderHandle)
+};
+
+/** The entries of an open folder, "." and ".." among them, from the start. Read through a descriptor of the
+    listing's own, so the folder's handle stays free for opening, looking at and removing what the listing finds. */
+class FolderListing
+{
+public:
+    explicit FolderListing (const FolderHandle& folder);
+    ~FolderListing();
+
+    bool isOpen() const noexcept { return listing != nullptr; }
+
+    /** The next entry; null at the end, or when the listing is not open. */
+    const struct dirent* next();
+
+private:
+    DIR* listing = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (FolderListing)
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <initializer_list>
 #include <iterator>
 #include <sys/stat.h>
 
@@ -20,6 +21,25 @@ FolderIdentity identityOf (const juce::File& folder)
         return {};
     return { info.st_dev, info.st_ino };
 }
+
+/** Climbs from folder one ".." at a time through the handles, and returns the first of the wanted folders met on the
+    way up; an unknown identity when the file system's root comes first. What a link's path says is never read. */
+FolderIdentity firstFolderAbove (const FolderHandle& folder, std::initializer_list<FolderIdentity> wanted)
+{
+    auto current = folder.openParent();
+    for (int level = 0; current.isOpen() && level < deepestFolderLookedUpFrom; ++level)
+    {
+        for (const auto& identity : wanted)
+            if (identity.isKnown() && current.identity() == identity)
+                return identity;
+
+        auto parent = current.openParent();
+        if (parent.identity() == current.identity())
+            break; // the file system's root
+        current = std::move (parent);
+    }
+    return {};
+}
 } // namespace
 
 InstallerFolders::InstallerFolders (const juce::File& presetRoot, const juce::File& userFolder)
@@ -29,20 +49,7 @@ InstallerFolders::InstallerFolders (const juce::File& presetRoot, const juce::Fi
         return;
 
     // The root is the user folder, or lies inside it, when the way up from it meets the user folder.
-    rootOwn = true;
-    if (user.isKnown())
-    {
-        auto folder = root.openParent();
-        rootOwn = root.identity() != user;
-        for (int level = 0; rootOwn && folder.isOpen() && level < deepestFolderLookedUpFrom; ++level)
-        {
-            rootOwn = folder.identity() != user;
-            auto parent = folder.openParent();
-            if (parent.identity() == folder.identity())
-                break; // the file system's root
-            folder = std::move (parent);
-        }
-    }
+    rootOwn = ! user.isKnown() || (root.identity() != user && firstFolderAbove (root, { user }) != user);
 }
 
 const FolderHandle* InstallerFolders::ownFolder (const juce::String& relativeFolder, Refusal* refusal)
@@ -114,20 +121,6 @@ bool InstallerFolders::liesInRootOutsideUser (const FolderHandle& folder) const
     if (folder.identity() == user || folder.identity() == root.identity())
         return false;
 
-    // Up from the folder, one ".." at a time through the handles, until the root (inside), the user folder (the
-    // user's) or the file system's root (outside): what the link's path says is never read.
-    auto current = folder.openParent();
-    for (int level = 0; current.isOpen() && level < deepestFolderLookedUpFrom; ++level)
-    {
-        if (current.identity() == user)
-            return false;
-        if (current.identity() == root.identity())
-            return true;
-
-        auto parent = current.openParent();
-        if (parent.identity() == current.identity())
-            return false;
-        current = std::move (parent);
-    }
-    return false;
+    // Inside when the way up meets the root before the user folder (the user's) or the file system's root (outside).
+    return firstFolderAbove (folder, { user, root.identity() }) == root.identity();
 }

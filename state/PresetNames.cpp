@@ -2,7 +2,6 @@
 
 #include "state/AtomicFileWrite.h"
 #include "state/Utf8Bytes.h"
-#include "state/XmlTextCheck.h"
 
 #include <cstring>
 
@@ -104,13 +103,12 @@ juce::File childFileWithin (const juce::File& folder, const juce::String& relati
     return folder.getChildFile (relativePath);
 }
 
-bool isUtf8Text (const char* bytes) noexcept { return bytes != nullptr && Utf8Bytes::isWellFormed (bytes); }
-
 juce::String referencePath (const juce::String& reference)
 {
     // Checked before anything else reads it: a String made of bytes that are not UTF-8 misleads every later step.
     const auto numBytes = reference.getNumBytesAsUTF8();
-    if (numBytes == 0 || numBytes > maxReferenceBytes || ! XmlTextCheck::isValidUtf8 (reference.toRawUTF8(), numBytes))
+    if (numBytes == 0 || numBytes > maxReferenceBytes
+        || ! Utf8Bytes::isWellFormed ({ reference.toRawUTF8(), numBytes }))
         return {};
 
     const auto r = reference.trim().replaceCharacter ('\\', '/');
@@ -127,7 +125,7 @@ juce::String referenceNameOf (const juce::String& fileName)
 
 bool isListableName (const char* bytes)
 {
-    if (! isUtf8Text (bytes))
+    if (bytes == nullptr || ! Utf8Bytes::isWellFormed (bytes))
         return false;
 
     // The resolver's own reading decides: a name it would change or refuse cannot lead back to its file.

@@ -21,10 +21,6 @@ juce::String withoutPresetExtension (const juce::String& text);
     RealPath.h): ".." segments can climb out. */
 juce::File childFileWithin (const juce::File& folder, const juce::String& relativePath);
 
-/** Strict UTF-8 up to the first zero byte: a name the file system holds in any other encoding must never become a
-    juce::String, whose reader overruns the block on a malformed sequence. */
-bool isUtf8Text (const char* bytes) noexcept;
-
 /** A preset reference as a path below the preset root: trimmed, every backslash read as '/'. Empty when it is
     refused: not UTF-8, longer than any path, absolute (a leading '/'), with a ':' anywhere or a folder "..". A name
     that merely contains two dots ("Up..There") is a name. */

@@ -1,9 +1,8 @@
 #include "state/RealPath.h"
 
-#include "state/XmlTextCheck.h"
+#include "state/Utf8Bytes.h"
 
 #include <cstdlib>
-#include <cstring>
 
 juce::File realPathOf (const juce::File& file)
 {
@@ -16,9 +15,8 @@ juce::File realPathOf (const juce::File& file)
         return {};
 
     // A link may lead to a folder named in another encoding: such a path cannot be a juce::String.
-    const auto real = XmlTextCheck::isValidUtf8 (resolved, std::strlen (resolved))
-                          ? juce::File (juce::String (juce::CharPointer_UTF8 (resolved)))
-                          : juce::File();
+    const auto real = Utf8Bytes::isWellFormed (resolved) ? juce::File (juce::String (juce::CharPointer_UTF8 (resolved)))
+                                                         : juce::File();
     std::free (resolved);
     return real;
 }

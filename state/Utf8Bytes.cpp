@@ -1,5 +1,7 @@
 #include "state/Utf8Bytes.h"
 
+#include <algorithm>
+
 namespace Utf8Bytes
 {
 namespace
@@ -65,5 +67,22 @@ bool isWellFormed (std::string_view bytes) noexcept
     }
 
     return true;
+}
+
+std::string_view leadingCharacters (std::string_view bytes, size_t maxBytes) noexcept
+{
+    size_t end = 0;
+
+    while (end < bytes.size())
+    {
+        const auto length = std::max<size_t> (1, characterLength (bytes.substr (end)));
+
+        if (end + length > maxBytes)
+            break;
+
+        end += length;
+    }
+
+    return bytes.substr (0, end);
 }
 } // namespace Utf8Bytes

@@ -14,4 +14,8 @@ namespace Utf8Bytes
 
 /** True when every byte belongs to a well-formed character (a zero byte is one). */
 [[nodiscard]] bool isWellFormed (std::string_view bytes) noexcept;
+
+/** The longest start of bytes of at most maxBytes that does not end inside a UTF-8 character (a stray byte counts as
+    a character of its own): a name cut to what the file system takes. */
+[[nodiscard]] std::string_view leadingCharacters (std::string_view bytes, size_t maxBytes) noexcept;
 } // namespace Utf8Bytes

@@ -2,7 +2,6 @@
 
 #include "state/Utf8Bytes.h"
 
-#include <algorithm>
 #include <string>
 
 namespace lumo::host
@@ -33,23 +32,6 @@ juce::String readableText (std::string_view bytes)
     }
 
     return juce::String::fromUTF8 (text.data(), (int) text.size());
-}
-
-std::string_view leadingCharacters (std::string_view bytes, size_t maxBytes) noexcept
-{
-    size_t end = 0;
-
-    while (end < bytes.size())
-    {
-        const auto length = std::max<size_t> (1, Utf8Bytes::characterLength (bytes.substr (end)));
-
-        if (end + length > maxBytes)
-            break;
-
-        end += length;
-    }
-
-    return bytes.substr (0, end);
 }
 
 } // namespace lumo::host

@@ -9,14 +9,10 @@ namespace lumo::host
 
 // A Linux file name is bytes, any but '/' and NUL. Most are UTF-8, but one copied from an older system may be
 // Latin-1 ("caf\xe9.wav"). JUCE's String decodes its text as UTF-8 without checking it, so such bytes must not
-// reach it: they are read with the plug-in's own strict reader (state/Utf8Bytes.h) and cut here as bytes, and turned
-// into text only through readableText().
+// reach it: they are read and cut as bytes with the plug-in's own strict reader (state/Utf8Bytes.h), and turned into
+// text only through readableText().
 
 /** bytes as text for a message: UTF-8 as it is, each byte that is not part of a well-formed character as "\xNN". */
 juce::String readableText (std::string_view bytes);
-
-/** The longest start of bytes of at most maxBytes that does not end inside a UTF-8 character (a stray byte counts as
-    a character of its own). */
-std::string_view leadingCharacters (std::string_view bytes, size_t maxBytes) noexcept;
 
 } // namespace lumo::host

@@ -2,6 +2,7 @@
 
 #include "state/AtomicFileWrite.h"
 #include "state/ReplacementFile.h"
+#include "state/Utf8Bytes.h"
 #include "tools/lumo-host/NameBytes.h"
 
 #include <cerrno>
@@ -84,7 +85,7 @@ std::string temporaryNameFor (const NativePath& target)
     const auto random = juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())
                             .paddedLeft ('0', randomHexDigits)
                             .toStdString();
-    return "." + std::string (leadingCharacters (name, (size_t) maxFileNameBytes - temporaryNameOverhead))
+    return "." + std::string (Utf8Bytes::leadingCharacters (name, (size_t) maxFileNameBytes - temporaryNameOverhead))
            + std::string (temporaryMarker) + random + std::string (temporaryEnding);
 }
 
