@@ -586,7 +586,7 @@ TEST_F (PresetRoot, TheSameListUnderEveryLocale)
                               "User/Kept.zol" })
         addBytes (path);
 
-    const juce::StringArray expected { "User/Kept", juce::CharPointer_UTF8 ("User/NoBreak\xc2\xa0") };
+    const juce::StringArray expected { "User/Kept", juce::String (juce::CharPointer_UTF8 ("User/NoBreak\xc2\xa0")) };
 
     for (const auto* locale : { "C", "C.UTF-8" })
     {
@@ -595,7 +595,8 @@ TEST_F (PresetRoot, TheSameListUnderEveryLocale)
         if (! scoped.isActive())
             GTEST_SKIP() << "no locale " << locale << " on this system";
 
-        EXPECT_EQ (referencesOf (PresetListing::listPresets (root)), expected);
+        EXPECT_EQ (referencesOf (PresetListing::listPresets (root)).joinIntoString (" | "),
+                   expected.joinIntoString (" | "));
     }
 }
 
