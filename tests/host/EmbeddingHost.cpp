@@ -35,16 +35,10 @@ int endTheProcess (Display* display, XErrorEvent* error)
     _exit (3);
 }
 
-double now()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
+double now() { return juce::Time::getMillisecondCounterHiRes(); }
 } // namespace
 
-void installFatalXErrorHandler()
-{
-    XSetErrorHandler (endTheProcess);
-}
+void installFatalXErrorHandler() { XSetErrorHandler (endTheProcess); }
 
 bool fatalXErrorHandlerIsInstalled()
 {
@@ -105,9 +99,8 @@ void PollRunLoop::fireDueTimers()
 
     for (const auto& timer : due)
     {
-        const auto current = std::find_if (timers.begin(), timers.end(), [&] (const Timer& t) {
-            return t.handler == timer.handler;
-        });
+        const auto current =
+            std::find_if (timers.begin(), timers.end(), [&] (const Timer& t) { return t.handler == timer.handler; });
 
         if (current == timers.end() || current->due > now())
             continue;
@@ -129,8 +122,9 @@ Steinberg::tresult PLUGIN_API PollRunLoop::registerEventHandler (Steinberg::Linu
 
 Steinberg::tresult PLUGIN_API PollRunLoop::unregisterEventHandler (Steinberg::Linux::IEventHandler* handler)
 {
-    watches.erase (std::remove_if (watches.begin(), watches.end(), [&] (const Watch& w) { return w.handler == handler; }),
-                   watches.end());
+    watches.erase (
+        std::remove_if (watches.begin(), watches.end(), [&] (const Watch& w) { return w.handler == handler; }),
+        watches.end());
     return Steinberg::kResultTrue;
 }
 
@@ -276,15 +270,9 @@ void HostWindows::sendXEmbed (unsigned long window, long message, long detail, l
     XSendEvent (static_cast<Display*> (display), window, False, NoEventMask, &event);
 }
 
-void HostWindows::destroy (unsigned long window)
-{
-    XDestroyWindow (static_cast<Display*> (display), window);
-}
+void HostWindows::destroy (unsigned long window) { XDestroyWindow (static_cast<Display*> (display), window); }
 
-void HostWindows::sync()
-{
-    XSync (static_cast<Display*> (display), False);
-}
+void HostWindows::sync() { XSync (static_cast<Display*> (display), False); }
 
 std::thread HostWindows::destroyLater (unsigned long window, int delayMicroseconds)
 {

@@ -125,7 +125,7 @@ private:
 
 namespace xembed
 {
-    constexpr long embeddedNotify = 0, focusIn = 4, focusOut = 5;
+constexpr long embeddedNotify = 0, focusIn = 4, focusOut = 5;
 }
 
 } // namespace lumo::host

@@ -14,15 +14,29 @@ namespace
 {
 enum class Order
 {
-    parentFirst, // the host destroys its parent window, and with it the view's window, before it removes the view
-    viewFirst    // the host removes the view, then destroys its parent window
+    parentFirst,   // the host destroys its parent window, and with it the view's window, before it removes the view
+    viewFirst,     // the host removes the view, then destroys its parent window
+    parentAttached // the parent goes while the view attaches to it
 };
 
-constexpr int cycles = 500;
-
-void openAndCloseRepeatedly (Order order)
+const char* describe (Order order)
 {
-    const auto* what = order == Order::parentFirst ? "the parent destroyed first" : "the view removed first";
+    switch (order)
+    {
+        case Order::parentFirst:
+            return "the parent destroyed first";
+        case Order::viewFirst:
+            return "the view removed first";
+        case Order::parentAttached:
+            return "the parent destroyed while the view attaches";
+    }
+
+    return "";
+}
+
+void openAndCloseRepeatedly (Order order, int cycles)
+{
+    const auto* what = describe (order);
     const DirectPlugin plugin (builtBundle());
     ASSERT_TRUE (plugin.isReady()) << plugin.error();
 
@@ -30,7 +44,7 @@ void openAndCloseRepeatedly (Order order)
     ASSERT_TRUE (host.isConnected());
     PollRunLoop loop;
     ViewFrame frame (loop);
-    juce::Random random (order == Order::parentFirst ? 42 : 43);
+    juce::Random random (42 + (int) order);
 
     for (int cycle = 0; cycle < cycles; ++cycle)
     {
@@ -42,6 +56,22 @@ void openAndCloseRepeatedly (Order order)
         auto* view = plugin.getController().createView (Steinberg::Vst::ViewType::kEditor);
         ASSERT_NE (view, nullptr);
         view->setFrame (&frame);
+
+        if (order == Order::parentAttached)
+        {
+            // The window is made in a parent that may be gone already, or goes while the first requests on it run.
+            auto destroyer = HostWindows::destroyLater (parent, random.nextInt (3000));
+            view->attached (reinterpret_cast<void*> (parent), Steinberg::kPlatformTypeX11EmbedWindowID);
+            loop.runFor (random.nextInt ({ 1, 30 }));
+            destroyer.join();
+            loop.runFor (random.nextInt (10));
+            view->removed();
+            view->setFrame (nullptr);
+            view->release();
+            ASSERT_TRUE (fatalXErrorHandlerIsInstalled()) << "the plug-in left the host another X error handler";
+            continue;
+        }
+
         ASSERT_EQ (view->attached (reinterpret_cast<void*> (parent), Steinberg::kPlatformTypeX11EmbedWindowID),
                    Steinberg::kResultTrue);
         loop.runFor (random.nextInt ({ 1, 30 })); // the window goes on screen and paints
@@ -89,12 +119,17 @@ void openAndCloseRepeatedly (Order order)
 
 TEST (EmbeddedView, HostSurvivesOpeningAndClosingWithItsParentDestroyedBeforeTheViewIsRemoved)
 {
-    openAndCloseRepeatedly (Order::parentFirst);
+    openAndCloseRepeatedly (Order::parentFirst, 500);
 }
 
 TEST (EmbeddedView, HostSurvivesOpeningAndClosingWithItsParentDestroyedAfterTheViewIsRemoved)
 {
-    openAndCloseRepeatedly (Order::viewFirst);
+    openAndCloseRepeatedly (Order::viewFirst, 500);
+}
+
+TEST (EmbeddedView, HostSurvivesItsParentGoingWhileTheViewAttaches)
+{
+    openAndCloseRepeatedly (Order::parentAttached, 100);
 }
 } // namespace
 } // namespace lumo::host

@@ -4,8 +4,7 @@ namespace lumo::host
 {
 namespace
 {
-template <typename Interface>
-void release (Interface*& object)
+template <typename Interface> void release (Interface*& object)
 {
     if (object != nullptr)
         object->release();
@@ -14,16 +13,13 @@ void release (Interface*& object)
 }
 } // namespace
 
-DirectPlugin::DirectPlugin (const juce::File& bundle)
-{
-    load (bundle);
-}
+DirectPlugin::DirectPlugin (const juce::File& bundle) { load (bundle); }
 
 bool DirectPlugin::load (const juce::File& bundle)
 {
     using namespace Steinberg;
-    const auto library = bundle.getChildFile ("Contents/x86_64-linux")
-                             .getChildFile (bundle.getFileNameWithoutExtension() + ".so");
+    const auto library =
+        bundle.getChildFile ("Contents/x86_64-linux").getChildFile (bundle.getFileNameWithoutExtension() + ".so");
 
     if (! module.open (library.getFullPathName()))
     {
