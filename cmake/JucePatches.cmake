@@ -50,3 +50,44 @@ function (lumo_replace_interface_source target installedSource copiedSource)
     list (APPEND sources "${copiedSource}")
     set_target_properties (${target} PROPERTIES INTERFACE_SOURCES "${sources}")
 endfunction()
+
+# Compiles a module's translation unit, in everything that links the module, with patched copies of some of its files
+# beside it in place of the installed ones (paths relative to the module's folder, each patch in patches/ saying why).
+#
+#   lumo_use_patched_module (module FILES relativePath [relativePath ...] PATCHES patch [patch ...])
+function (lumo_use_patched_module module)
+    cmake_parse_arguments (PARSE_ARGV 1 arg "" "" "FILES;PATCHES")
+    set (moduleDir "${JUCE_MODULES_DIR}/${module}")
+    set (moduleSource "${moduleDir}/${module}.cpp")
+    string (REPLACE "_" "-" folder "${module}")
+    set (stagingDir "${CMAKE_BINARY_DIR}/${folder}/staging")
+    set (copyDir "${CMAKE_BINARY_DIR}/${folder}/${module}")
+
+    set (fileArguments)
+    foreach (file IN LISTS arg_FILES)
+        list (APPEND fileArguments "${moduleDir}/${file}" "${file}")
+    endforeach()
+    lumo_patch_juce_files (STAGING "${stagingDir}" FILES ${fileArguments} PATCHES ${arg_PATCHES})
+
+    # The module's translation unit names the patched files it finds beside it: a build tree that compiled it while
+    # it found the installed file instead recompiles it once a file joins the list, not only when a file changes.
+    file (READ "${moduleSource}" moduleText)
+    list (JOIN arg_FILES " " patchedList)
+    file (WRITE "${stagingDir}/${module}.cpp" "// With our patched ${patchedList} beside it\n${moduleText}")
+
+    # copied only when changed, so a configure run does not rebuild the module; a copy no longer patched goes, or the
+    # module would still find it beside itself
+    foreach (copy IN LISTS arg_FILES ITEMS ${module}.cpp)
+        configure_file ("${stagingDir}/${copy}" "${copyDir}/${copy}" COPYONLY)
+    endforeach()
+    file (GLOB_RECURSE copies RELATIVE "${copyDir}" "${copyDir}/*")
+    list (REMOVE_ITEM copies ${arg_FILES} ${module}.cpp)
+    foreach (copy IN LISTS copies)
+        file (REMOVE "${copyDir}/${copy}")
+    endforeach()
+
+    # The module's target hands its translation unit to whatever links it: hand it the copy instead. The copy's
+    # includes of the patched files find them beside it; its other includes resolve in the installed module.
+    lumo_replace_interface_source (${module} "${moduleSource}" "${copyDir}/${module}.cpp")
+    target_include_directories (${module} INTERFACE "${moduleDir}")
+endfunction()

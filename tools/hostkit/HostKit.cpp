@@ -1,4 +1,5 @@
 #include "tools/hostkit/HostKit.h"
+#include "tools/hostkit/DirectPlugin.h"
 
 #include "engine/ParameterTable.h"
 
@@ -220,128 +221,36 @@ juce::StringArray publishedProgramNames (juce::AudioPluginInstance& plugin)
     return names;
 }
 
-namespace
-{
-/** Releases a COM-style interface when it goes out of scope. */
-template <typename Interface>
-struct Owned
-{
-    ~Owned()
-    {
-        if (object != nullptr)
-            object->release();
-    }
-
-    Interface* operator->() const noexcept { return object; }
-    void** out() noexcept { return reinterpret_cast<void**> (&object); }
-
-    Interface* object = nullptr;
-};
-} // namespace
-
 bool readControllerParameters (const juce::File& bundle,
                                std::vector<ControllerParameter>& parameters,
                                juce::String& error)
 {
     using namespace Steinberg;
-    const auto library = bundle.getChildFile ("Contents/x86_64-linux")
-                             .getChildFile (bundle.getFileNameWithoutExtension() + ".so");
-    juce::DynamicLibrary module;
+    const DirectPlugin plugin (bundle);
 
-    if (! module.open (library.getFullPathName()))
+    if (! plugin.isReady())
     {
-        error = "could not open " + library.getFullPathName();
+        error = plugin.error();
         return false;
     }
 
-    using EntryFunction = bool (*) (void*);
-    using ExitFunction = bool (*)();
-    using FactoryFunction = IPluginFactory* (*) ();
-    const auto entry = reinterpret_cast<EntryFunction> (module.getFunction ("ModuleEntry"));
-    const auto exit = reinterpret_cast<ExitFunction> (module.getFunction ("ModuleExit"));
-    const auto getFactory = reinterpret_cast<FactoryFunction> (module.getFunction ("GetPluginFactory"));
+    auto& controller = plugin.getController();
+    parameters.clear();
 
-    if (entry == nullptr || exit == nullptr || getFactory == nullptr || ! entry (module.getNativeHandle()))
+    for (int32 i = 0; i < controller.getParameterCount(); ++i)
     {
-        error = "the module does not export or accept ModuleEntry, ModuleExit and GetPluginFactory";
-        return false;
+        Vst::ParameterInfo info {};
+
+        if (controller.getParameterInfo (i, info) == kResultOk)
+            parameters.push_back ({ info.id,
+                                    fromString128 (info.title),
+                                    (int) info.flags,
+                                    (int) info.stepCount,
+                                    info.defaultNormalizedValue,
+                                    (int) info.unitId });
     }
 
-    const auto result = [&] {
-        Owned<IPluginFactory> factory { getFactory() };
-
-        if (factory.object == nullptr)
-            return false;
-
-        Owned<Vst::IComponent> component;
-
-        for (int32 i = 0; i < factory->countClasses() && component.object == nullptr; ++i)
-        {
-            PClassInfo info {};
-
-            if (factory->getClassInfo (i, &info) != kResultOk)
-                continue;
-
-            if (juce::String (info.category) == "Audio Module Class") // the VST3 category of audio effects
-                factory->createInstance (info.cid, Vst::IComponent_iid, component.out());
-        }
-
-        if (component.object == nullptr || component->initialize (nullptr) != kResultOk)
-        {
-            error = "no audio effect component";
-            return false;
-        }
-
-        TUID controllerId {};
-        Owned<Vst::IEditController> controller;
-
-        if (component->getControllerClassId (controllerId) != kResultOk
-            || factory->createInstance (controllerId, Vst::IEditController_iid, controller.out()) != kResultOk
-            || controller.object == nullptr || controller->initialize (nullptr) != kResultOk)
-        {
-            component->terminate();
-            error = "no edit controller";
-            return false;
-        }
-
-        Owned<Vst::IConnectionPoint> componentPoint, controllerPoint;
-        component->queryInterface (Vst::IConnectionPoint_iid, componentPoint.out());
-        controller->queryInterface (Vst::IConnectionPoint_iid, controllerPoint.out());
-
-        if (componentPoint.object != nullptr && controllerPoint.object != nullptr)
-        {
-            componentPoint->connect (controllerPoint.object);
-            controllerPoint->connect (componentPoint.object);
-        }
-
-        parameters.clear();
-
-        for (int32 i = 0; i < controller->getParameterCount(); ++i)
-        {
-            Vst::ParameterInfo info {};
-
-            if (controller->getParameterInfo (i, info) == kResultOk)
-                parameters.push_back ({ info.id,
-                                        fromString128 (info.title),
-                                        (int) info.flags,
-                                        (int) info.stepCount,
-                                        info.defaultNormalizedValue,
-                                        (int) info.unitId });
-        }
-
-        if (componentPoint.object != nullptr && controllerPoint.object != nullptr)
-        {
-            componentPoint->disconnect (controllerPoint.object);
-            controllerPoint->disconnect (componentPoint.object);
-        }
-
-        controller->terminate();
-        component->terminate();
-        return true;
-    }();
-
-    exit();
-    return result;
+    return true;
 }
 
 //==============================================================================
