@@ -7,6 +7,7 @@
 #include "state/PresetNames.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -26,6 +27,10 @@ constexpr const char* presetExtension = ".zol";
 /** Handles of entered folders kept open for their subfolders to be opened from: a few, so that a walk never takes
     more than a sliver of the host's descriptors. One that was closed is opened again from its own parent. */
 constexpr size_t foldersKeptOpen = 32;
+
+/** The longest path the system takes, in bytes: a preset is loaded and deleted by its path below the root, so one
+    whose path is longer is left out of the list (the walk, going folder by folder, would still reach it). */
+constexpr size_t longestPathBytes = PATH_MAX - 1; // PATH_MAX counts the terminating zero
 
 juce::String childReference (const juce::String& folderReference, const juce::String& name)
 {
@@ -109,6 +114,7 @@ private:
 struct FolderWalk
 {
     std::vector<FoundPreset>& out;
+    size_t rootPathBytes = 0;
     FolderHandle start;
     int startLinks = 0;
     KernelFolders kernel;
@@ -124,9 +130,9 @@ struct FolderWalk
     bool stopped = false;
     PresetScanCut cut = PresetScanCut::none;
 
-    FolderWalk (std::vector<FoundPreset>& listOut, FolderHandle&& startFolder, int linksToStart)
-        : out (listOut), start (std::move (startFolder)), startLinks (linksToStart), kernel (start),
-          deepest (1 + PresetScanBounds::deepestFolderBelowTopFolders)
+    FolderWalk (std::vector<FoundPreset>& listOut, size_t rootPathLength, FolderHandle&& startFolder, int linksToStart)
+        : out (listOut), rootPathBytes (rootPathLength), start (std::move (startFolder)), startLinks (linksToStart),
+          kernel (start), deepest (1 + PresetScanBounds::deepestFolderBelowTopFolders)
     {
     }
 
@@ -276,8 +282,15 @@ struct FolderWalk
     {
         std::sort (presets.begin(), presets.end());
 
+        // root "/" folders "/" name, as the preset is opened by its path
+        const auto folderPathBytes =
+            rootPathBytes + 1 + (road.reference.isEmpty() ? 0 : road.reference.getNumBytesAsUTF8() + 1);
+
         for (const auto& preset : presets)
         {
+            if (folderPathBytes + preset.name.size() > longestPathBytes)
+                continue;
+
             if (presetsListed == PresetScanBounds::presetsListed)
             {
                 noteCut (PresetScanCut::tooManyPresets);
@@ -363,7 +376,7 @@ PresetScanCut walkPresetFolders (const juce::File& folder, const juce::File& roo
     if (! start.isOpen())
         return PresetScanCut::none;
 
-    FolderWalk walk (out, std::move (start), links);
+    FolderWalk walk (out, root.getFullPathName().getNumBytesAsUTF8(), std::move (start), links);
     walk.run (reference);
     return walk.cut;
 }

@@ -1,6 +1,7 @@
 #include "state/AbSlots.h"
 
 #include "engine/ParameterIds.h"
+#include "state/PresetNames.h"
 #include "state/SlotBlob.h"
 
 #include <cmath>
@@ -240,7 +241,7 @@ void AbSlots::setSlotInfo (
     const std::lock_guard<std::recursive_mutex> operation (operationMutex);
     const auto s = clampSlot (slot);
 
-    auto name = presetName.trim();
+    auto name = PresetNames::trimmed (presetName); // as the resolver trims a reference
     if (name.isEmpty())
         name = defaultPresetReference;
 

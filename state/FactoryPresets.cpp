@@ -5,6 +5,7 @@
 #include "state/BoundedFileRead.h"
 #include "state/FolderHandle.h"
 #include "state/InstallerFolders.h"
+#include "state/PresetNames.h"
 #include "state/XmlTextCheck.h"
 
 #include <atomic>
@@ -233,7 +234,7 @@ std::vector<ShippedPresetEntry> makeShippedPresetList()
 juce::String normaliseRelativePath (const juce::String& path)
 {
     // one pass over the bytes, linear however long the line: neither slash is ever part of a longer UTF-8 sequence
-    const auto trimmed = path.trim();
+    const auto trimmed = PresetNames::trimmed (path); // as every other reference is
     const auto* text = trimmed.toRawUTF8();
     std::string result;
     result.reserve (trimmed.getNumBytesAsUTF8());

@@ -4,6 +4,7 @@
 #include "state/Utf8Bytes.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace PresetNames
 {
@@ -15,9 +16,13 @@ constexpr int maxNameLength = 64; // code points; leaves room for folders and th
 // 64 code points of four bytes each would not.
 constexpr int maxNameBytes = maxFileNameBytes - temporaryNameOverheadBytes - 4; // 4 = ".zol"
 
+// Compared as whole code points: a test against narrow text (CharPointer_ASCII::indexOf) compares only the low
+// byte, and so takes Cyrillic, Devanagari or CJK letters for a ':' or a '?'.
+constexpr std::u32string_view reservedCharacters = U"\"*/:<>?\\|";
+
 bool isReservedCharacter (juce::juce_wchar c) noexcept
 {
-    return c < 0x20 || juce::CharPointer_ASCII ("\"*/:<>?\\|").indexOf (c) >= 0;
+    return c < 0x20 || reservedCharacters.find ((char32_t) c) != std::u32string_view::npos;
 }
 
 bool isReservedDeviceName (const juce::String& name)
@@ -30,7 +35,7 @@ bool isReservedDeviceName (const juce::String& name)
            && base[3] <= '9';
 }
 
-juce::String dropLastCharacter (const juce::String& s) { return s.dropLastCharacters (1).trimEnd(); }
+juce::String dropLastCharacter (const juce::String& s) { return trimmedEnd (s.dropLastCharacters (1)); }
 
 constexpr const char* presetExtension = ".zol";
 
@@ -43,11 +48,38 @@ bool hasParentFolderStep (const juce::String& path)
 }
 } // namespace
 
+bool isEndSpace (juce::juce_wchar c) noexcept
+{
+    return c == ' ' || (c >= 0x09 && c <= 0x0d) || c == 0x1680 || (c >= 0x2000 && c <= 0x200a && c != 0x2007)
+           || c == 0x2028 || c == 0x2029 || c == 0x205f || c == 0x3000;
+}
+
+juce::String trimmedEnd (const juce::String& text)
+{
+    auto end = text.getCharPointer().findTerminatingNull();
+    const auto start = text.getCharPointer();
+
+    while (end != start && isEndSpace (*(end - 1)))
+        --end;
+
+    return juce::String (start, end);
+}
+
+juce::String trimmed (const juce::String& text)
+{
+    auto start = text.getCharPointer();
+
+    while (! start.isEmpty() && isEndSpace (*start))
+        ++start;
+
+    return trimmedEnd (juce::String (start));
+}
+
 juce::String withoutPresetExtension (const juce::String& text)
 {
-    auto s = text.trim();
+    auto s = trimmed (text);
     if (s.endsWithIgnoreCase (".zol"))
-        s = s.substring (0, s.lastIndexOfIgnoreCase (".zol")).trim();
+        s = trimmed (s.substring (0, s.lastIndexOfIgnoreCase (".zol")));
     return s;
 }
 
@@ -67,7 +99,7 @@ bool sanitisePresetName (const juce::String& name, juce::String& cleanName, juce
         s = s.replace ("  ", " ");
 
     // Trimmed at both ends, so that a name starting with a reserved character is saved and shown the same way.
-    s = s.trim();
+    s = trimmed (s);
 
     while (s.endsWithChar ('.'))
         s = dropLastCharacter (s);
@@ -76,11 +108,11 @@ bool sanitisePresetName (const juce::String& name, juce::String& cleanName, juce
         s = {};
 
     if (s.length() > maxNameLength)
-        s = s.substring (0, maxNameLength).trimEnd();
+        s = trimmedEnd (s.substring (0, maxNameLength));
 
     // Cut between characters, as above: a code point is never split.
     while ((int) s.getNumBytesAsUTF8() > maxNameBytes)
-        s = s.dropLastCharacters (1).trimEnd();
+        s = trimmedEnd (s.dropLastCharacters (1));
 
     while (s.isNotEmpty() && (s.endsWithChar ('.') || s.endsWithChar (' ')))
         s = dropLastCharacter (s);
@@ -111,7 +143,7 @@ juce::String referencePath (const juce::String& reference)
         || ! Utf8Bytes::isWellFormed ({ reference.toRawUTF8(), numBytes }))
         return {};
 
-    const auto r = reference.trim().replaceCharacter ('\\', '/');
+    const auto r = trimmed (reference).replaceCharacter ('\\', '/');
     if (r.isEmpty() || r.startsWithChar ('/') || r.containsChar (':') || hasParentFolderStep (r))
         return {};
     return r;

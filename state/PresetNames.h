@@ -13,6 +13,18 @@ inline constexpr const char* invalidNameText =
     it and errorText is empty; otherwise cleanName is empty and errorText says why. */
 bool sanitisePresetName (const juce::String& name, juce::String& cleanName, juce::String& errorText);
 
+/** Whether c is white space at the ends of a name or a reference. One fixed set, the same under every locale: JUCE's
+    trim asks the C library, whose answer changes with the process's locale, so one process could read a name two
+    ways. The set is the white space of the C library's UTF-8 locales, the ones hosts run in: the ASCII white space,
+    U+1680, U+2000 to U+200A but U+2007, U+2028, U+2029, U+205F and U+3000 (the no-break spaces are not in it). */
+bool isEndSpace (juce::juce_wchar c) noexcept;
+
+/** The text without such white space at its start and end. */
+juce::String trimmed (const juce::String& text);
+
+/** The text without such white space at its end. */
+juce::String trimmedEnd (const juce::String& text);
+
 /** The text trimmed, with a trailing ".zol" (any letter case) cut off and trimmed again. */
 juce::String withoutPresetExtension (const juce::String& text);
 

@@ -283,6 +283,61 @@ TEST_F (EditorPresetFlows, InvalidNamesSaveNothing)
     }
 }
 
+// A name typed in any script is saved as typed: only the reserved ASCII characters themselves are replaced, never a
+// letter that merely shares its low byte with one of them (Cyrillic к о п Я Ъ, Devanagari ा ि प, CJK 个, Arabic
+// ت د غ, hiragana ぜ ぼ, the fullwidth ＼).
+TEST_F (EditorPresetFlows, NamesInAnyScriptAreSavedAsTyped)
+{
+    struct Typed
+    {
+        const char* typed; // UTF-8
+        const char* saved; // the file's name without ".zol"; nullptr when the name is refused as invalid
+    };
+    const Typed cases[] = {
+        { "Вокал", "Вокал" },
+        { "Пик кик", "Пик кик" },
+        { "个人", "个人" },
+        { "غ", "غ" },
+        { "ぜぼ", "ぜぼ" },
+        { "＼", "＼" },
+        { "पिता", "पिता" },
+        { "صوت دافئ", "صوت دافئ" },
+        { "Яркий Ъ", "Яркий Ъ" },
+        { "ボーカル", "ボーカル" },
+        { "Вок:ал?", "Вок ал" },        // the reserved ASCII characters are replaced as ever
+        { "個人\xe3\x80\x80", "個人" }, // white space at the end, U+3000 here, is trimmed
+        { "Ки..к", nullptr },           // would read as a parent folder in a path
+    };
+
+    openEditor();
+    juce::StringArray expectedFiles;
+
+    for (const auto& c : cases)
+    {
+        const juce::String typed (juce::CharPointer_UTF8 (c.typed));
+        SCOPED_TRACE (c.typed);
+        pumpMessages (250);
+        saveAs (typed);
+
+        if (c.saved == nullptr)
+        {
+            expectConfirmation ("Invalid Name", invalidNameText, "OK", {});
+            clickOk();
+            EXPECT_TRUE (noDialogIsOpen());
+            continue;
+        }
+
+        const juce::String saved (juce::CharPointer_UTF8 (c.saved));
+        EXPECT_TRUE (noDialogIsOpen());
+        EXPECT_TRUE (userFolder().getChildFile (saved + ".zol").existsAsFile());
+        EXPECT_EQ (liveSlotName(), "User/" + saved);
+        expectedFiles.add (saved + ".zol");
+    }
+
+    expectedFiles.sort (false);
+    EXPECT_EQ (userFiles(), expectedFiles);
+}
+
 TEST_F (EditorPresetFlows, SaveFailuresShowTheirOwnDialog)
 {
     openEditor();

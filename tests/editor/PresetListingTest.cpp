@@ -7,6 +7,7 @@
 #include "tests/support/FileFaults.h"
 #include "tests/support/NameExchanger.h"
 #include "tests/support/ScopedHome.h"
+#include "tests/support/ScopedLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -597,6 +598,32 @@ TEST_F (PresetRoot, NamesAReferenceCannotCarryAreLeftOut)
 
     EXPECT_EQ (referencesOf (PresetListing::listPresets (root)),
                juce::StringArray ({ "Loose", "User/dot..dot", "User/Kick.ZOL", "User/Twin" }));
+}
+
+// What counts as white space at the ends of a name does not hang on the locale, which a host may change between a
+// scan and a click: the same files are listed under any locale, and none a reference would trim.
+TEST_F (PresetRoot, TheSameListUnderEveryLocale)
+{
+    for (const auto* path : { "User/Ideographic\xe3\x80\x80.zol",  // U+3000
+                              "User/\xe2\x80\xa8Separated.zol",    // U+2028
+                              "User/Ogham\xe1\x9a\x80/Inside.zol", // U+1680
+                              "User/Em\xe2\x80\x83.zol",           // U+2003
+                              "User/NoBreak\xc2\xa0.zol",          // U+00A0 is a character, not white space
+                              "User/Kept.zol" })
+        addBytes (path);
+
+    const juce::StringArray expected { "User/Kept", juce::String (juce::CharPointer_UTF8 ("User/NoBreak\xc2\xa0")) };
+
+    for (const auto* locale : { "C", "C.UTF-8" })
+    {
+        SCOPED_TRACE (locale);
+        lumo::test::ScopedLocale scoped (locale);
+        if (! scoped.isActive())
+            GTEST_SKIP() << "no locale " << locale << " on this system";
+
+        EXPECT_EQ (referencesOf (PresetListing::listPresets (root)).joinIntoString (" | "),
+                   expected.joinIntoString (" | "));
+    }
 }
 
 TEST_F (PresetRoot, AMissingRootIsCreatedAndListsNothing)

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -28,6 +31,34 @@ std::pair<dev_t, ino_t> identityOf (const std::string& path)
 }
 
 using PresetNamesOnDisk = lumo::test::ProcessorOnFreshPresets;
+
+/** A file named in an open folder: one whose path is too long for the system is written and removed this way. */
+struct FileInFolder
+{
+    std::string folder, name;
+
+    bool write (const std::string& text) const
+    {
+        const auto opened = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const auto file =
+            opened >= 0 ? ::openat (opened, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
+        const auto written = file >= 0 && ::write (file, text.data(), text.size()) == (ssize_t) text.size();
+        if (file >= 0)
+            ::close (file);
+        if (opened >= 0)
+            ::close (opened);
+        return written;
+    }
+
+    ~FileInFolder()
+    {
+        if (const auto opened = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); opened >= 0)
+        {
+            (void) ::unlinkat (opened, name.c_str(), 0);
+            ::close (opened);
+        }
+    }
+};
 } // namespace
 
 TEST_F (PresetNamesOnDisk, EveryListedPresetLoadsAndDeletesItsOwnFileAndNoOther)
@@ -104,4 +135,54 @@ TEST_F (PresetNamesOnDisk, EveryListedPresetLoadsAndDeletesItsOwnFileAndNoOther)
         EXPECT_TRUE (presets.deleteUserPreset (juce::String (juce::CharPointer_UTF8 (reference.c_str()))));
         EXPECT_EQ (bytenames::treeOf (rootPath), expected);
     }
+}
+
+// Presets are loaded by their path: one whose path is longer than the system takes is left out of the list, while
+// one a byte shorter, at the very limit, is listed and loads. Below a home folder deep enough, eight folders of the
+// user's reach the limit.
+TEST (PresetNamesOnDiskAtThePathLimit, NoListedPresetHasAPathTheSystemCannotOpen)
+{
+    lumo::test::ScopedHome home;
+    constexpr size_t rootBytes = 2000, longestPath = 4095; // PATH_MAX, 4096, counts the terminating zero
+    const std::string rootBelowHome = "/.config/Zolvex/LUMO/Presets";
+
+    // A home whose preset root's path is rootBytes long: folders of 255 bytes and one of what is left.
+    auto deepHome = home.getHome().getFullPathName().toStdString();
+    while (deepHome.size() + rootBelowHome.size() < rootBytes)
+        deepHome +=
+            "/" + std::string (std::min<size_t> (255, rootBytes - deepHome.size() - rootBelowHome.size() - 1), 'h');
+    ASSERT_TRUE (bytenames::makeFolders (deepHome));
+    ::setenv ("HOME", deepHome.c_str(), 1); // ScopedHome puts the HOME before it back
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    LUMOAudioProcessor processor;
+    auto& presets = *processor.getPresetManager();
+    const auto root = presets.getPresetRoot().getFullPathName().toStdString();
+    ASSERT_EQ (root.size(), rootBytes);
+
+    // User and eight folders of 255 bytes, the deepest the list goes
+    auto folder = root + "/User";
+    for (int i = 0; i < 8; ++i)
+        folder += "/" + std::string (255, (char) ('a' + i));
+    ASSERT_TRUE (bytenames::makeFolders (folder));
+    const auto nameBytes = longestPath - folder.size() - 1;
+    ASSERT_LT (nameBytes, 250u);
+    const auto atTheLimit = std::string (nameBytes - 4, 'x') + ".zol";
+    const auto beyond = std::string (nameBytes - 3, 'y') + ".zol";
+
+    ASSERT_TRUE (bytenames::writeFile (folder + "/" + atTheLimit, presetWithThreshold (-31.0f)));
+    const FileInFolder beyondFile { folder, beyond }; // no path leads to it; removed before the home is
+    ASSERT_TRUE (beyondFile.write (presetWithThreshold (-32.0f)));
+
+    juce::StringArray users;
+    for (const auto& item : PresetListing::listPresets (presets.getPresetRoot()))
+        if (item.reference.startsWith ("User/"))
+            users.add (item.reference);
+
+    const auto expected = (folder + "/" + atTheLimit).substr (root.size() + 1);
+    ASSERT_EQ (users, juce::StringArray (juce::String (expected.substr (0, expected.size() - 4))));
+    const auto resolved = presets.resolvePresetFile (users[0]);
+    EXPECT_EQ (resolved.getFullPathName().toStdString(), folder + "/" + atTheLimit);
+    ASSERT_TRUE (presets.loadPresetFile (resolved));
+    EXPECT_NEAR (processor.apvts.getRawParameterValue ("threshold")->load(), -31.0f, 1.0e-3f);
 }

@@ -1,6 +1,7 @@
 #include "state/PresetNames.h"
 
 #include "tests/support/ByteNames.h"
+#include "tests/support/ScopedLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -144,4 +145,72 @@ TEST (PresetNames, ReferencesAreReadAsPathsBelowTheRootOrRefused)
     };
     for (const auto& [reference, path] : cases)
         EXPECT_EQ (PresetNames::referencePath (reference), path) << bytenames::escaped (reference.toStdString());
+}
+
+// A character is reserved by the code point it is, never by its low byte: every character above U+00FF whose low
+// byte is one of the reserved ASCII characters (Cyrillic, Devanagari, CJK, Arabic, hiragana, fullwidth forms among
+// them) is kept in a name where it stands.
+TEST (PresetNames, CharactersAreReservedByTheirWholeCodePoint)
+{
+    const juce::String reservedAscii ("\"*/:<>?\\|");
+    int kept = 0;
+
+    for (juce::juce_wchar c = 0x100; c <= 0x10ffff; ++c)
+    {
+        if ((c >= 0xd800 && c <= 0xdfff) || ! reservedAscii.containsChar ((juce::juce_wchar) (c & 0xff))
+            || PresetNames::isEndSpace (c))
+            continue;
+
+        const auto typed = "a" + juce::String::charToString (c) + "b";
+        juce::String clean, error;
+        ASSERT_TRUE (PresetNames::sanitisePresetName (typed, clean, error))
+            << "U+" << juce::String::toHexString ((int) c);
+        ASSERT_EQ (clean, typed) << "U+" << juce::String::toHexString ((int) c);
+        ++kept;
+    }
+
+    EXPECT_GT (kept, 30000);
+}
+
+// White space at the ends of a name or reference is one set of characters whatever the process's locale, so the
+// list, the resolver and the save flow read a name alike under every locale a host may switch to.
+TEST (PresetNames, WhiteSpaceAtTheEndsIsTheSameUnderEveryLocale)
+{
+    struct Case
+    {
+        const char* name;      // UTF-8
+        const char* clean;     // what the save flow makes of it, nullptr when it is refused
+        const char* reference; // what the resolver reads it as
+        bool listable;         // as a file name with ".zol"
+    };
+    const Case cases[] = {
+        { "Kick\xe3\x80\x80", "Kick", "Kick", false },                        // U+3000 ideographic space
+        { "\xe2\x80\xa8Kick", "Kick", "Kick", false },                        // U+2028 line separator
+        { "Kick\xe2\x80\x83", "Kick", "Kick", false },                        // U+2003 em space
+        { "Kick\xe1\x9a\x80", "Kick", "Kick", false },                        // U+1680 ogham space mark
+        { "Kick\xc2\xa0", "Kick\xc2\xa0", "Kick\xc2\xa0", true },             // U+00A0 no-break space is a character
+        { "Kick\xe2\x80\xaf", "Kick\xe2\x80\xaf", "Kick\xe2\x80\xaf", true }, // U+202F narrow no-break space
+        { "\xe3\x80\x80", nullptr, "", false },
+        { "Kick \xe3\x80\x80.", "Kick", "Kick \xe3\x80\x80.", true }, // the dot ends it, then the save trims
+        { "Kick\t", "Kick", "Kick", false },
+    };
+
+    for (const auto* locale : { "C", "C.UTF-8" })
+    {
+        SCOPED_TRACE (locale);
+        ScopedLocale scoped (locale);
+        if (! scoped.isActive())
+            GTEST_SKIP() << "no locale " << locale << " on this system";
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (bytenames::escaped (c.name));
+            const juce::String name (juce::CharPointer_UTF8 (c.name));
+            juce::String clean, error;
+            EXPECT_EQ (PresetNames::sanitisePresetName (name, clean, error), c.clean != nullptr);
+            EXPECT_EQ (clean, c.clean != nullptr ? juce::String (juce::CharPointer_UTF8 (c.clean)) : juce::String());
+            EXPECT_EQ (PresetNames::referencePath (name), juce::String (juce::CharPointer_UTF8 (c.reference)));
+            EXPECT_EQ (PresetNames::isListableName ((std::string (c.name) + ".zol").c_str()), c.listable);
+        }
+    }
 }

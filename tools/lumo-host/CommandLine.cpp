@@ -178,7 +178,9 @@ bool parseCommandLine (const std::vector<std::string>& args, Options& options, j
         }
 
         const auto& typed = args[++i];
-        const auto value = readableText (typed);
+        // Control bytes stay in the text, as a setting may hold them; messages show them escaped.
+        const auto value = Utf8Bytes::isWellFormed (typed) ? juce::String::fromUTF8 (typed.data(), (int) typed.size())
+                                                           : readableText (typed);
 
         if (arg == "--set")
         {

@@ -3,6 +3,7 @@
 #include "tools/hostkit/HostKit.h"
 #include "tools/lumo-host/CommandLine.h"
 #include "tools/lumo-host/InfoReport.h"
+#include "tools/lumo-host/NameBytes.h"
 #include "tools/lumo-host/ParameterTerms.h"
 #include "tools/lumo-host/Render.h"
 #include "tools/lumo-host/SafeOutputFile.h"
@@ -22,7 +23,8 @@ constexpr int failed = 1, wrongCommand = 2;
 
 int fail (int status, const juce::String& message)
 {
-    std::cerr << "lumo-host: " << message << std::endl;
+    // Names in it are shown by readableText already; the plug-in's path from the hosting kit is not.
+    std::cerr << "lumo-host: " << readableText (message.toRawUTF8()) << std::endl;
     return status;
 }
 
@@ -108,7 +110,7 @@ int run (const Options& options)
     {
         const auto& d = host.description();
         std::cout << d.name << " " << d.version << " by " << d.manufacturerName << " (" << d.pluginFormatName << ", "
-                  << options.bundle.getFullPathName() << ")\n";
+                  << readableText (options.bundle.getFullPathName().toRawUTF8()) << ")\n";
 
         if (! (options.info || ! options.out.isEmpty() || ! options.saveState.isEmpty()))
             return 0;

@@ -14,8 +14,10 @@ juce::String readableText (std::string_view bytes)
     while (! bytes.empty())
     {
         const auto length = Utf8Bytes::characterLength (bytes);
+        const auto isControl = length == 1 && ((unsigned char) bytes.front() < 0x20 || bytes.front() == 0x7f);
 
-        if (length == 0)
+        // a control byte would act on the terminal (a newline splits a line, ESC starts a command), so it is shown
+        if (length == 0 || isControl)
         {
             static constexpr char hexDigits[] = "0123456789abcdef";
             const auto byte = (unsigned char) bytes.front();

@@ -12,7 +12,8 @@ namespace lumo::host
 // reach it: they are read and cut as bytes with the plug-in's own strict reader (state/Utf8Bytes.h), and turned into
 // text only through readableText().
 
-/** bytes as text for a message: UTF-8 as it is, each byte that is not part of a well-formed character as "\xNN". */
+/** bytes as text for a message: UTF-8 as it is, each byte that is not part of a well-formed character, and each
+    control byte (below 0x20, and 0x7f), as "\xNN". */
 juce::String readableText (std::string_view bytes);
 
 } // namespace lumo::host

@@ -1,6 +1,7 @@
 #include "tools/lumo-host/StateFile.h"
 
 #include "engine/ParameterIds.h"
+#include "state/XmlTextCheck.h"
 #include "tools/hostkit/HostKit.h"
 
 #include <cmath>
@@ -44,7 +45,23 @@ std::unique_ptr<juce::XmlElement> parseXmlBlock (const juce::MemoryBlock& data, 
         return {};
     }
 
-    juce::XmlDocument document (juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), (int) length));
+    // Checked as the plug-in checks a state before it parses one: JUCE's parser reads past the end of a UTF-8
+    // sequence cut short, and recurses once per nesting level.
+    const auto* text = reinterpret_cast<const char*> (bytes + 8);
+
+    if (! XmlTextCheck::isValidUtf8 (text, length))
+    {
+        reason = "damaged: its text is not UTF-8";
+        return {};
+    }
+
+    if (! XmlTextCheck::isReadable (text, length))
+    {
+        reason = "damaged: its XML is not of the form and size the plug-in reads";
+        return {};
+    }
+
+    juce::XmlDocument document (juce::String::fromUTF8 (text, (int) length));
     auto xml = document.getDocumentElement();
 
     if (xml == nullptr)

@@ -133,7 +133,10 @@ INSTANTIATE_TEST_SUITE_P (
                       "--save-state",
                       std::string (249, 's') + ".state",
                       std::string (249, 's') + ".state" },
-        UnusualName { "state_in_latin1_ending_in_a_lead_byte", "--save-state", "st\xe9", "st\\xe9" }),
+        UnusualName { "state_in_latin1_ending_in_a_lead_byte", "--save-state", "st\xe9", "st\\xe9" },
+        // control bytes would split the summary line or act on the terminal: shown as the bytes they are
+        UnusualName { "out_with_a_newline_and_an_escape", "--out", "take\n\x1b[2Jred.wav", "take\\x0a\\x1b[2Jred.wav" },
+        UnusualName { "state_with_a_tab_and_a_delete", "--save-state", "st\tate\x7f", "st\\x09ate\\x7f" }),
     [] (const auto& tested) { return std::string (tested.param.what); });
 
 struct RefusedBytes
@@ -178,6 +181,14 @@ INSTANTIATE_TEST_SUITE_P (
             "in_missing", { "--in", "take\xe9.wav", "--out", "out.wav" }, 1, "FOLDER/take\\xe9.wav does not exist" },
         RefusedBytes {
             "load_state_missing", { "--load-state", "my\xe9", "--info" }, 1, "FOLDER/my\\xe9 does not exist" },
+        RefusedBytes { "in_missing_with_control_bytes",
+                       { "--in", "take\r\x1b]0;title\x07.wav", "--out", "out.wav" },
+                       1,
+                       "FOLDER/take\\x0d\\x1b]0;title\\x07.wav does not exist" },
+        RefusedBytes { "plugin_missing_with_an_escape",
+                       { "--plugin", "LUMO\x1b[31m.vst3", "--info" },
+                       1,
+                       "no plug-in bundle at FOLDER/LUMO\\x1b[31m.vst3" },
         RefusedBytes { "plugin_not_utf8",
                        { "--plugin", "LUMO\xe9.vst3", "--info" },
                        2,

@@ -64,6 +64,16 @@ void setParam (juce::XmlElement& tree, const char* id, double value)
             param->setAttribute ("value", value);
 }
 
+/** The XML block with the last byte of its text made a UTF-8 lead byte (0xf8) and the zero after it gone: the file
+    ends inside a character. */
+juce::MemoryBlock endingInALeadByte (const juce::MemoryBlock& block)
+{
+    const auto length = (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + 4);
+    juce::MemoryBlock cut (block.getData(), 8 + length);
+    static_cast<unsigned char*> (cut.getData())[8 + length - 1] = 0xf8;
+    return cut;
+}
+
 class StateFileTest : public LumoHostToolTest
 {
 protected:
@@ -143,6 +153,15 @@ INSTANTIATE_TEST_SUITE_P (
                        return withComponentState (saved, juce::MemoryBlock (inner.getData(), inner.getSize() - 100));
                    },
                    "holding a plug-in state that is truncated" },
+        // checked before any XML is parsed: JUCE's parser would read past the end of the file's data
+        BadState { "EndingInALeadByte",
+                   [] (const juce::MemoryBlock& saved) { return endingInALeadByte (saved); },
+                   "FOLDER/test.state is damaged: its text is not UTF-8" },
+        BadState { "LumoStateEndingInALeadByte",
+                   [] (const juce::MemoryBlock& saved) {
+                       return withComponentState (saved, endingInALeadByte (blockOf (*lumoStateIn (saved))));
+                   },
+                   "holding a plug-in state that is damaged: its text is not UTF-8" },
         BadState { "SlotThatDoesNotDecode",
                    [] (const juce::MemoryBlock& saved) {
                        auto state = lumoStateIn (saved);
