@@ -176,8 +176,11 @@ private:
     void deleteCurrentPreset();
     void showNoPresetSelected();
     void showFactoryPresetNotDeletable();
-    void confirmDeletePreset (const juce::String& leaf, const juce::String& reference);
-    void onDeleteConfirmed (int result, const juce::String& reference);
+    void showPresetNotDeletable();
+    PresetFileIdentity listedFileOf (const juce::String& reference);
+    void
+    confirmDeletePreset (const juce::String& leaf, const juce::String& reference, const PresetFileIdentity& listed);
+    void onDeleteConfirmed (int result, const juce::String& reference, const PresetFileIdentity& listed);
 
     //==============================================================================
     // Preset name display

@@ -34,7 +34,7 @@ std::vector<PresetEntry> build (const PresetGroups& groups, const juce::String& 
 
     for (const auto& folder : PresetListing::orderedFolderNames (groups))
     {
-        rows.push_back ({ PresetEntryType::folderHeader, folder, folder.toUpperCase(), false, false });
+        rows.push_back ({ PresetEntryType::folderHeader, folder, folder, false, false });
 
         for (const auto& item : groups.folders.at (folder))
             rows.push_back ({ PresetEntryType::preset,

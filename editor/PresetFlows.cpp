@@ -271,8 +271,46 @@ void LUMOAudioProcessorEditor::deleteCurrentPreset()
         return;
     }
 
+    // A folder beside User that only differs in letter case ("user"), or a preset lying directly in the root, is not
+    // the user folder: the store deletes nothing there.
+    if (presetManager == nullptr || ! presetManager->namesUserPreset (name))
+    {
+        post (this, [] (LUMOAudioProcessorEditor& editor) { editor.showPresetNotDeletable(); });
+        return;
+    }
+
+    // The delete removes the file the list showed for the name, or nothing: which one that is is settled now, before
+    // the dialog asks.
+    const auto listed = listedFileOf (name);
     const auto leaf = PresetListing::displayNameOf (name);
-    post (this, [leaf, name] (LUMOAudioProcessorEditor& editor) { editor.confirmDeletePreset (leaf, name); });
+    post (this,
+          [leaf, name, listed] (LUMOAudioProcessorEditor& editor) { editor.confirmDeletePreset (leaf, name, listed); });
+}
+
+PresetFileIdentity LUMOAudioProcessorEditor::listedFileOf (const juce::String& reference)
+{
+    // A bare name is the user folder's preset, which the list shows under "User/".
+    const auto find = [this, &reference]() -> const PresetListItem* {
+        for (const auto& item : presetList)
+            if (item.reference == reference
+                || (! reference.containsChar ('/') && item.reference == "User/" + reference))
+                return &item;
+        return nullptr;
+    };
+
+    // Saved by another window since this list was read, say.
+    if (find() == nullptr)
+        rebuildPresetList();
+
+    const auto* item = find();
+    return item != nullptr ? item->identity : PresetFileIdentity {};
+}
+
+void LUMOAudioProcessorEditor::showPresetNotDeletable()
+{
+    if (! isClosing.load())
+        ZolDialog::showConfirmDialog (
+            this, "Delete Preset", "Only presets in the User folder can be deleted.", "OK", {}, nullptr);
 }
 
 void LUMOAudioProcessorEditor::showNoPresetSelected()
@@ -288,7 +326,9 @@ void LUMOAudioProcessorEditor::showFactoryPresetNotDeletable()
         ZolDialog::showConfirmDialog (this, "Delete Preset", "Factory presets cannot be deleted.", "OK", {}, nullptr);
 }
 
-void LUMOAudioProcessorEditor::confirmDeletePreset (const juce::String& leaf, const juce::String& reference)
+void LUMOAudioProcessorEditor::confirmDeletePreset (const juce::String& leaf,
+                                                    const juce::String& reference,
+                                                    const PresetFileIdentity& listed)
 {
     if (isClosing.load())
         return;
@@ -298,20 +338,35 @@ void LUMOAudioProcessorEditor::confirmDeletePreset (const juce::String& leaf, co
                                   "Are you sure you want to permanently delete\n\"" + leaf + "\"?",
                                   "Delete",
                                   "Cancel",
-                                  [safeThis = SafeEditor (this), reference] (int result) {
+                                  [safeThis = SafeEditor (this), reference, listed] (int result) {
                                       if (safeThis != nullptr)
-                                          safeThis->onDeleteConfirmed (result, reference);
+                                          safeThis->onDeleteConfirmed (result, reference, listed);
                                   });
 }
 
-void LUMOAudioProcessorEditor::onDeleteConfirmed (int result, const juce::String& reference)
+void LUMOAudioProcessorEditor::onDeleteConfirmed (int result,
+                                                  const juce::String& reference,
+                                                  const PresetFileIdentity& listed)
 {
     if (isClosing.load())
         return;
 
     if (result == 1)
     {
-        if (presetManager == nullptr || ! presetManager->deleteUserPreset (reference))
+        const auto outcome = presetManager != nullptr ? presetManager->deleteListedPreset (reference, listed)
+                                                      : PresetManager::DeleteResult::refused;
+
+        if (outcome == PresetManager::DeleteResult::changedOnDisk)
+        {
+            // Another file, or another folder, answers to the name now: the list is read again to show what is there.
+            rebuildPresetList();
+            refreshPresetDisplay();
+            ZolDialog::showConfirmDialog (
+                this, "Delete Preset", "The preset changed on disk. Nothing was deleted.", "OK", {}, nullptr);
+            return;
+        }
+
+        if (outcome != PresetManager::DeleteResult::deleted)
         {
             ZolDialog::showConfirmDialog (this, "Delete Preset", "Delete failed.", "OK", {}, nullptr);
             return;

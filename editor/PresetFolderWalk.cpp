@@ -113,7 +113,7 @@ private:
     removal there, goes through its own handle. */
 struct FolderWalk
 {
-    std::vector<juce::String>& out;
+    std::vector<FoundPreset>& out;
     size_t rootPathBytes = 0;
     FolderHandle start;
     int startLinks = 0;
@@ -130,7 +130,7 @@ struct FolderWalk
     bool stopped = false;
     PresetScanCut cut = PresetScanCut::none;
 
-    FolderWalk (std::vector<juce::String>& listOut, size_t rootPathLength, FolderHandle&& startFolder, int linksToStart)
+    FolderWalk (std::vector<FoundPreset>& listOut, size_t rootPathLength, FolderHandle&& startFolder, int linksToStart)
         : out (listOut), rootPathBytes (rootPathLength), start (std::move (startFolder)), startLinks (linksToStart),
           kernel (start), deepest (1 + PresetScanBounds::deepestFolderBelowTopFolders)
     {
@@ -269,7 +269,7 @@ struct FolderWalk
             for (const auto& temporary : temporaries)
                 (void) removeIfStaleTemporary (folder, temporary.c_str());
 
-        listPresets (road, presets);
+        listPresets (road, folder, presets);
         addFolders (road, index, folders);
 
         if (index == 0)
@@ -278,7 +278,7 @@ struct FolderWalk
             (void) kept.keep (index, std::move (folder));
     }
 
-    void listPresets (const FoundFolder& road, std::vector<Child>& presets)
+    void listPresets (const FoundFolder& road, const FolderHandle& folder, std::vector<Child>& presets)
     {
         std::sort (presets.begin(), presets.end());
 
@@ -300,7 +300,10 @@ struct FolderWalk
             ++presetsListed;
 
             // The suffix is cut only in our own spelling: "Kick.ZOL" keeps its suffix and is loaded by it.
-            out.push_back (childReference (road.reference, PresetNames::referenceNameOf (preset.shown)));
+            const auto name = PresetNames::referenceNameOf (preset.shown);
+            out.push_back ({ childReference (road.reference, name),
+                             PresetFileIdentity::of (folder, preset.name.c_str()),
+                             name != preset.shown });
         }
     }
 
@@ -362,7 +365,7 @@ std::pair<FolderHandle, int> openStart (const juce::File& folder, const juce::Fi
 }
 } // namespace
 
-PresetScanCut walkPresetFolders (const juce::File& folder, const juce::File& root, std::vector<juce::String>& out)
+PresetScanCut walkPresetFolders (const juce::File& folder, const juce::File& root, std::vector<FoundPreset>& out)
 {
     if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
         return PresetScanCut::none;

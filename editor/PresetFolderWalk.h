@@ -23,6 +23,15 @@ inline constexpr int entriesRead = 50000;
 inline constexpr int presetsListed = 5000;
 } // namespace PresetScanBounds
 
-/** Walks the folders below folder and appends the reference of every ".zol" file, relative to root, to out; see
+/** A preset a walk found: its reference, the file and folder it was found as, and whether the reference is its file's
+    name without our own suffix ("Kick" for "Kick.zol"), the spelling a reference finds first. */
+struct FoundPreset
+{
+    juce::String reference;
+    PresetFileIdentity identity;
+    bool suffixCut = false;
+};
+
+/** Walks the folders below folder and appends every ".zol" file, its reference relative to root, to out; see
     PresetListing::scanPresetFolder. Returns what cut the walk short, if anything. */
-PresetScanCut walkPresetFolders (const juce::File& folder, const juce::File& root, std::vector<juce::String>& out);
+PresetScanCut walkPresetFolders (const juce::File& folder, const juce::File& root, std::vector<FoundPreset>& out);

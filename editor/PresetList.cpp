@@ -77,7 +77,8 @@ void LUMOAudioProcessorEditor::showPresetCallout()
     const auto current = slotNameCopy[(size_t) liveSlot()];
     auto rows = PresetCalloutRows::build (groupPresetsByFolder(), current, presetListCut);
     const auto visibleRows = PresetCalloutRows::countVisible (rows, folderExpanded);
-    const auto canDelete = ! isFactoryPresetReference (current); // an empty name is reported when Delete is chosen
+    // Offered for what the store can delete; an empty name is reported when Delete is chosen.
+    const auto canDelete = current.isEmpty() || presetManager->namesUserPreset (current);
 
     const auto x = previousPresetButton.getX();
     const auto y = presetDisplay.getBottom() + calloutGapBelowDisplay;

@@ -1,17 +1,20 @@
 #pragma once
 
+#include "state/PresetFileIdentity.h"
+
 #include <juce_core/juce_core.h>
 
 #include <map>
 #include <vector>
 
-/** One preset of the editor's list: its reference ("Factory/Default", "User/Drums/Kick"), the text shown for it and
-    whether it is a factory preset. */
+/** One preset of the editor's list: its reference ("Factory/Default", "User/Drums/Kick"), the text shown for it,
+    whether it is a factory preset, and which file in which folder the scan found for it. */
 struct PresetListItem
 {
     juce::String reference;
     juce::String label;
     bool isFactory = false;
+    PresetFileIdentity identity = {};
 };
 
 /** Why a scan of the preset folders listed less than lies below them. When several bounds cut one scan, the one

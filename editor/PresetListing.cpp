@@ -1,6 +1,7 @@
 #include "editor/PresetListing.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace
@@ -13,7 +14,11 @@ namespace PresetListing
 {
 PresetScanCut scanPresetFolder (const juce::File& folder, const juce::File& root, std::vector<juce::String>& out)
 {
-    return walkPresetFolders (folder, root, out);
+    std::vector<FoundPreset> found;
+    const auto cut = walkPresetFolders (folder, root, found);
+    for (auto& preset : found)
+        out.push_back (std::move (preset.reference));
+    return cut;
 }
 
 PresetListScan scanPresetList (const juce::File& presetRoot)
@@ -21,21 +26,30 @@ PresetListScan scanPresetList (const juce::File& presetRoot)
     if (presetRoot.getFullPathName().isEmpty() || ! presetRoot.exists())
         (void) presetRoot.createDirectory();
 
-    std::vector<juce::String> references;
+    std::vector<FoundPreset> presets;
     PresetListScan scan;
-    scan.cut = scanPresetFolder (presetRoot, presetRoot, references);
+    scan.cut = walkPresetFolders (presetRoot, presetRoot, presets);
 
     // Each entry must load its own file. Two files that a reference names alike ("Kick.ZOL" and "Kick.ZOL.zol") are
-    // one entry, the one the reference finds; and a bare name finds the user preset of that name before one lying
-    // directly in the root, so such a root preset is left out.
-    const std::set<juce::String> found (references.begin(), references.end());
-    std::set<juce::String> listed;
-    scan.items.reserve (references.size());
-    for (const auto& reference : references)
+    // one entry, the one the reference finds: the file named by the reference and our suffix. A bare name finds the
+    // user preset of that name before one lying directly in the root, so such a root preset is left out.
+    std::set<juce::String> found;
+    for (const auto& preset : presets)
+        found.insert (preset.reference);
+    std::map<juce::String, size_t> listed;
+    scan.items.reserve (presets.size());
+    for (const auto& [reference, identity, suffixCut] : presets)
     {
-        const auto givesWay = ! reference.containsChar ('/') && found.count ("User/" + reference) > 0;
-        if (! givesWay && listed.insert (reference).second)
-            scan.items.push_back ({ reference, reference, isFactoryPresetReference (reference) });
+        if (! reference.containsChar ('/') && found.count ("User/" + reference) > 0)
+            continue;
+
+        if (const auto [entry, isNew] = listed.emplace (reference, scan.items.size()); ! isNew)
+        {
+            if (suffixCut)
+                scan.items[entry->second].identity = identity;
+            continue;
+        }
+        scan.items.push_back ({ reference, reference, isFactoryPresetReference (reference), identity });
     }
 
     std::sort (scan.items.begin(), scan.items.end(), [] (const auto& a, const auto& b) {
@@ -95,7 +109,7 @@ PresetGroups groupPresetsByFolder (const std::vector<PresetListItem>& list)
     {
         juce::String folder, leaf;
         if (splitPresetReference (item.reference, folder, leaf))
-            groups.folders[folder].push_back ({ item.reference, leaf, item.isFactory });
+            groups.folders[folder].push_back ({ item.reference, leaf, item.isFactory, item.identity });
         else
             groups.looseItems.push_back (item);
     }

@@ -104,10 +104,9 @@ public:
         return true;
     }
 
-    /** On the disk, and of exactly the size written: only then may it replace anything. */
-    bool syncAndCheck (size_t expectedSize)
+    /** On the disk, and of exactly the size written: only then may it replace anything. info says which file it is. */
+    bool syncAndCheck (size_t expectedSize, struct stat& info)
     {
-        struct stat info = {};
         return ::fsync (descriptor) == 0 && ::fstat (descriptor, &info) == 0 && (size_t) info.st_size == expectedSize;
     }
 
@@ -187,6 +186,52 @@ AtomicWriteStatus openTargetFolder (const juce::File& target, FolderHandle& fold
     return folder.isWritable() ? AtomicWriteStatus::ok : AtomicWriteStatus::noWriteAccess;
 }
 
+/** The name in folder is itself the regular file described by renamed, of its size. */
+bool nameHoldsFile (const FolderHandle& folder, const char* name, const struct stat& renamed)
+{
+    struct stat named = {};
+    return ::fstatat (folder.get(), name, &named, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG (named.st_mode)
+           && isSameFile (named, renamed) && named.st_size == renamed.st_size;
+}
+
+AtomicWriteStatus replaceIn (const FolderHandle& folder,
+                             const juce::String& name,
+                             const void* data,
+                             size_t sizeInBytes,
+                             const AtomicWriteSeam& seam,
+                             bool checkAfterRename)
+{
+    if (! folder.isOpen() || name.isEmpty() || name.containsChar ('/') || name == "." || name == "..")
+        return AtomicWriteStatus::noFolder;
+
+    LockedTemporary temporary (folder, name);
+    if (! temporary.isOpen())
+        return AtomicWriteStatus::temporaryFailed;
+
+    struct stat written = {};
+    if ((sizeInBytes > 0 && (data == nullptr || ! temporary.writeAll (data, sizeInBytes, seam.deviceCapacity)))
+        || ! temporary.syncAndCheck (sizeInBytes, written))
+        return AtomicWriteStatus::writeFailed;
+
+    if (seam.beforeRename)
+        seam.beforeRename();
+
+    if (! temporary.renameOver (name))
+        return AtomicWriteStatus::commitFailed;
+
+    // The rename reaches the disk with the folder's entry; without it a power cut can bring back the old file.
+    (void) ::fsync (folder.get());
+
+    if (seam.afterRename)
+        seam.afterRename();
+
+    // Asked of the folder written into: the path that led there may lead to another folder by now, and what lies
+    // there says nothing about where these bytes went.
+    if (checkAfterRename && ! nameHoldsFile (folder, name.toRawUTF8(), written))
+        return AtomicWriteStatus::goneAfterCommit;
+    return AtomicWriteStatus::ok;
+}
+
 AtomicWriteStatus replaceAtomically (const juce::File& requestedTarget,
                                      const void* data,
                                      size_t sizeInBytes,
@@ -201,7 +246,7 @@ AtomicWriteStatus replaceAtomically (const juce::File& requestedTarget,
     if (const auto opened = openTargetFolder (target, folder); opened != AtomicWriteStatus::ok)
         return opened;
 
-    return replaceFileIn (folder, target.getFileName(), data, sizeInBytes, seam);
+    return replaceIn (folder, target.getFileName(), data, sizeInBytes, seam, true);
 }
 } // namespace
 
@@ -234,26 +279,7 @@ AtomicWriteStatus replaceFileIn (const FolderHandle& folder,
                                  size_t sizeInBytes,
                                  const AtomicWriteSeam& seam)
 {
-    if (! folder.isOpen() || name.isEmpty() || name.containsChar ('/') || name == "." || name == "..")
-        return AtomicWriteStatus::noFolder;
-
-    LockedTemporary temporary (folder, name);
-    if (! temporary.isOpen())
-        return AtomicWriteStatus::temporaryFailed;
-
-    if ((sizeInBytes > 0 && (data == nullptr || ! temporary.writeAll (data, sizeInBytes, seam.deviceCapacity)))
-        || ! temporary.syncAndCheck (sizeInBytes))
-        return AtomicWriteStatus::writeFailed;
-
-    if (seam.beforeRename)
-        seam.beforeRename();
-
-    if (! temporary.renameOver (name))
-        return AtomicWriteStatus::commitFailed;
-
-    // The rename reaches the disk with the folder's entry; without it a power cut can bring back the old file.
-    (void) ::fsync (folder.get());
-    return AtomicWriteStatus::ok;
+    return replaceIn (folder, name, data, sizeInBytes, seam, false);
 }
 
 AtomicWriteStatus

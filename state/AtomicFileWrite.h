@@ -17,7 +17,8 @@ enum class AtomicWriteStatus
     noWriteAccess,   // the folder may not be written
     temporaryFailed, // the temporary file could not be created
     writeFailed,     // a write, the sync or the size check of the temporary file failed
-    commitFailed     // the temporary file could not be renamed over the target
+    commitFailed,    // the temporary file could not be renamed over the target
+    goneAfterCommit  // renamed, but the target's name in the folder written into no longer holds those contents
 };
 
 /** Ways for a test to stand in for a full disk or a crash; the defaults change nothing. */
@@ -25,6 +26,7 @@ struct AtomicWriteSeam
 {
     size_t deviceCapacity = std::numeric_limits<size_t>::max(); // bytes the device takes before it reports it is full
     std::function<void()> beforeRename = {};                    // runs once the temporary file is complete and synced
+    std::function<void()> afterRename = {};                     // runs once it has been renamed over the target
 };
 
 /** The longest file name the file systems we write to accept, in UTF-8 bytes. */
@@ -43,7 +45,9 @@ inline constexpr int staleTemporaryAgeSeconds = 60 * 60;
 /** Writes data to a hidden temporary file beside target, checks that every byte arrived, syncs it, and renames it
     over target. A target that is a symbolic link to a regular file is written through: that file is replaced, the
     link stays; any other link (dangling, or to a device, a pipe or a folder) is replaced itself. The target's folder
-    is opened once, and the temporary file is created, renamed and removed relative to it. The temporary file's name
+    is opened once, and the temporary file is created, renamed and removed relative to it; ok means the target's name
+    in that folder holds the renamed contents once the rename is done, as read through the folder's handle rather than
+    by a path that may lead elsewhere by then (goneAfterCommit otherwise). The temporary file's name
     never ends in target's extension, so no scan takes it for the real file; it is locked from the moment it is
     created until it is renamed or removed, and it is removed again on any failure (a crash leaves it for
     removeStaleTemporaries). Any thread but the audio thread. */
@@ -61,7 +65,8 @@ inline constexpr int staleTemporaryAgeSeconds = 60 * 60;
                                                           const AtomicWriteSeam& seam = {});
 
 /** Replaces the file name in the open folder with data as replaceOwnFileAtomically does: a link there is replaced
-    itself, and nothing else than that folder's entry is ever written, whatever happens to the path that led to it. */
+    itself, and nothing else than that folder's entry is ever written, whatever happens to the path that led to it.
+    Ok once the rename is done: the caller holds the folder and looks at what the name holds itself if it needs to. */
 [[nodiscard]] AtomicWriteStatus replaceFileIn (const FolderHandle& folder,
                                                const juce::String& name,
                                                const void* data,

@@ -10,7 +10,10 @@
 #include "state/RealPath.h"
 
 #include <cmath>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -39,6 +42,30 @@ juce::File findApplicationDataFolder()
     if (appData.getFullPathName().isEmpty() || appData.isRoot())
         return {};
     return appData;
+}
+
+/** The folder a file below root lies in, opened from root one name at a time. Links on the way are followed, so a
+    link the user made among the preset folders leads where it always led; what the handle holds is then checked by
+    its identity where a list said which folder it should be. */
+FolderHandle openFolderOf (const juce::File& file, const juce::File& root)
+{
+    const auto parent = file.getParentDirectory();
+    if (! liesInside (parent, root))
+        return {};
+
+    auto folder = FolderHandle::open (root);
+    const auto below = parent.getFullPathName().substring (root.getFullPathName().length());
+    for (const auto& name : juce::StringArray::fromTokens (below, "/", {}))
+        if (name.isNotEmpty() && folder.isOpen())
+            folder = folder.openChild (name.toRawUTF8(), FolderHandle::Links::follow);
+    return folder;
+}
+
+/** What is called name in the open folder is a regular file, or a link to one. */
+bool namesAFile (const FolderHandle& folder, const char* name)
+{
+    struct stat info = {};
+    return ::fstatat (folder.get(), name, &info, 0) == 0 && S_ISREG (info.st_mode);
 }
 } // namespace
 
@@ -129,13 +156,11 @@ PresetSaveResult PresetManager::savePreset (const juce::String& name, juce::Stri
         return PresetSaveResult::failure (PresetSaveResult::invalidName,
                                           errorText.isNotEmpty() ? errorText : "Preset name is invalid.");
 
-    const auto target = presetFileForName (cleanName);
-    const auto result = writePresetFile (target);
+    // The write's own answer says whether the bytes are in the folder it wrote into; a look by path now could reach
+    // another folder.
+    const auto result = writePresetFile (presetFileForName (cleanName));
     if (! result.wasOk())
         return result;
-
-    if (! target.existsAsFile() || target.getSize() <= 0)
-        return failure (PresetSaveResult::commitError, "Preset file missing after save.");
 
     displayName = "User/" + cleanName;
     return PresetSaveResult::success();
@@ -177,7 +202,9 @@ PresetSaveResult PresetManager::writePresetFile (const juce::File& target)
     juce::MemoryOutputStream text (presetTextReserveBytes);
     xml->writeTo (text);
 
-    switch (replaceFileAtomically (target, text.getData(), text.getDataSize()))
+    AtomicWriteSeam writeSeam;
+    writeSeam.beforeRename = seam.beforeRename;
+    switch (replaceFileAtomically (target, text.getData(), text.getDataSize(), writeSeam))
     {
         case AtomicWriteStatus::ok:
             break;
@@ -191,12 +218,9 @@ PresetSaveResult PresetManager::writePresetFile (const juce::File& target)
             return failure (PresetSaveResult::writeError, "Failed while writing temporary preset file.");
         case AtomicWriteStatus::commitFailed:
             return failure (PresetSaveResult::commitError, "Failed to replace preset target with temporary file.");
+        case AtomicWriteStatus::goneAfterCommit:
+            return failure (PresetSaveResult::commitError, "Preset file missing after commit.");
     }
-
-    const auto written = resolveWriteTarget (target);
-    if (! written.existsAsFile() || written.getSize() <= 0)
-        return failure (PresetSaveResult::commitError, "Preset file missing after commit.");
-
     return PresetSaveResult::success();
 }
 
@@ -287,12 +311,52 @@ PresetManager::AppliedNodes PresetManager::applyParamNodesKeeping (const juce::V
 
 bool PresetManager::deleteUserPreset (const juce::String& reference)
 {
-    if (reference.isEmpty())
-        return false;
+    return deletePreset (reference, nullptr) == DeleteResult::deleted;
+}
 
-    const auto file = resolvePresetFile (reference);
-    if (! file.existsAsFile() || liesInside (file, factoryFolder) || ! liesInside (file, userFolder))
-        return false;
+bool PresetManager::namesUserPreset (const juce::String& reference) const
+{
+    return isUserFile (resolvePresetFile (reference));
+}
 
-    return file.deleteFile();
+bool PresetManager::isUserFile (const juce::File& file) const
+{
+    return liesInside (file, userFolder) && ! liesInside (file, factoryFolder);
+}
+
+PresetManager::DeleteResult PresetManager::deleteListedPreset (const juce::String& reference,
+                                                               const PresetFileIdentity& listed)
+{
+    return listed.isKnown() ? deletePreset (reference, &listed) : DeleteResult::refused;
+}
+
+PresetManager::DeleteResult PresetManager::deletePreset (const juce::String& reference,
+                                                         const PresetFileIdentity* listed)
+{
+    const auto file = reference.isNotEmpty() ? resolvePresetFile (reference) : juce::File();
+    if (! isUserFile (file))
+        return DeleteResult::refused;
+
+    // From here on the folder is this handle: a name on the way that changes now changes nothing about where the
+    // file is looked at and removed.
+    const auto folder = openFolderOf (file, presetRoot);
+    if (! folder.isOpen())
+        return DeleteResult::refused;
+    if (listed != nullptr && folder.identity() != listed->folder)
+        return DeleteResult::changedOnDisk;
+
+    const auto name = file.getFileName().toStdString();
+    const auto found = PresetFileIdentity::of (folder, name.c_str());
+    if (! found.isKnown())
+        return DeleteResult::refused;
+    if (listed != nullptr && found.file != listed->file)
+        return DeleteResult::changedOnDisk;
+    if (! namesAFile (folder, name.c_str()))
+        return DeleteResult::refused;
+
+    if (seam.beforeRemoval)
+        seam.beforeRemoval();
+
+    // A preset that is a link goes as the link, as it always did: what it points at is not ours to remove.
+    return ::unlinkat (folder.get(), name.c_str(), 0) == 0 ? DeleteResult::deleted : DeleteResult::refused;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "state/PresetFileIdentity.h"
 #include "state/PresetSaveResult.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
 
 /** The preset store: the preset folders, the name rules, and saving, loading and deleting preset files against
     the live parameter tree. Built on the thread that creates the plug-in, then used on the message thread. */
@@ -47,8 +50,32 @@ public:
     static void collectParamNodes (const juce::ValueTree& tree, juce::Array<juce::ValueTree>& nodes);
 
     /** Deletes a user preset by reference; refuses factory presets, folders, missing files and anything outside
-        the user folder. */
+        the user folder. The file's folder is opened once, and the file is looked at and removed through that handle,
+        so a folder exchanged meanwhile cannot lead the removal anywhere else. */
     bool deleteUserPreset (const juce::String& reference);
+
+    /** The reference names a file in the user folder: a preset deleteUserPreset would delete while it is there. */
+    bool namesUserPreset (const juce::String& reference) const;
+
+    enum class DeleteResult
+    {
+        deleted,
+        refused,      // not a user preset, gone, or no file
+        changedOnDisk // the reference now leads to another file, or through another folder, than the list showed
+    };
+
+    /** As deleteUserPreset, for a preset a list showed: removed only while its name still leads, through the folder
+        the list found it in, to the very file the list showed. */
+    DeleteResult deleteListedPreset (const juce::String& reference, const PresetFileIdentity& listed);
+
+    /** Points at which a delete or a save can be held while the folders change around it: nothing runs there unless a
+        caller sets it. */
+    struct Seam
+    {
+        std::function<void()> beforeRemoval = {}; // a delete has checked its file and is about to remove it
+        std::function<void()> beforeRename = {};  // a save's new contents are complete and about to replace the file
+    };
+    void setSeam (Seam newSeam) { seam = std::move (newSeam); }
 
     /** Writes the embedded presets into the factory folder, once per process. */
     void exportEmbeddedPresets();
@@ -64,10 +91,13 @@ private:
         bool keptFound = false;  // the kept parameter had a value in the tree, left unapplied
     };
     AppliedNodes applyParamNodesKeeping (const juce::ValueTree& tree, const juce::String& keptId);
+    DeleteResult deletePreset (const juce::String& reference, const PresetFileIdentity* listed);
+    bool isUserFile (const juce::File& file) const;
 
     juce::AudioProcessorValueTreeState& apvts;
     juce::String productName;
     juce::File presetRoot, factoryFolder, userFolder;
+    Seam seam;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

@@ -77,9 +77,9 @@ TEST_F (EditorPresetCallout, ListsEveryFolderUnderTheTopBar)
 
     auto& content = openCallout();
 
-    juce::StringArray expected { "[FACTORY]" };
+    juce::StringArray expected { "[Factory]" };
     expected.addArray (factoryPresetsInCalloutOrder);
-    expected.addArray ({ "[USER]", "Kick", "Upper.ZOL", "Vox", "---", "Save Preset", "Delete Current Preset" });
+    expected.addArray ({ "[User]", "Kick", "Upper.ZOL", "Vox", "---", "Save Preset", "Delete Current Preset" });
     EXPECT_EQ (describeRows (content), expected);
 
     // From the left edge of "<" to the right edge of ">", 6 px below the display, 14 rows and the padding high.
@@ -104,7 +104,7 @@ TEST_F (EditorPresetCallout, ACutListOpensWithWhatItFoundAndSaysSoInAQuietLastRo
 
     auto& content = openCallout();
     const auto note = PresetCalloutRows::describeCut (PresetScanCut::tooDeep);
-    juce::StringArray expected { "[FACTORY]", "Default *", "[USER]", "Kept", "Vox" };
+    juce::StringArray expected { "[Factory]", "Default *", "[User]", "Kept", "Vox" };
     expected.add ("(" + note + ")");
     expected.addArray ({ "---", "Save Preset", "Delete Current Preset" });
     EXPECT_EQ (describeRows (content), expected);
@@ -152,14 +152,14 @@ TEST_F (EditorPresetCallout, AFoldedFolderStaysFoldedAtTheNextOpening)
 {
     openEditor();
     openCallout();
-    clickRow ("FACTORY");
+    clickRow ("Factory");
     settle();
     driver.click (part ("presetDisplay"));
     ASSERT_TRUE (calloutIsClosed());
     pumpMessages (250); // the reopen guard
     openCallout();
     EXPECT_EQ (describeRows (*calloutContent()),
-               juce::StringArray ({ "[FACTORY]", "---", "Save Preset", "Delete Current Preset" }));
+               juce::StringArray ({ "[Factory]", "---", "Save Preset", "Delete Current Preset" }));
     EXPECT_EQ (callout()->getHeight(), 4 * 28 + 8);
 }
 

@@ -60,19 +60,36 @@ TEST (PresetCalloutRows, FoldersWithFactoryFirstThenTheActions)
     const auto rows = PresetCalloutRows::build (PresetListing::groupPresetsByFolder (list), "User/Drums/Kick");
 
     EXPECT_EQ (describe (rows),
-               juce::StringArray ({ "H FACTORY [Factory]",
+               juce::StringArray ({ "H Factory [Factory]",
                                     "P Default [Factory/Default] f",
                                     "P a9 [Factory/a9] f",
                                     "P a10 [Factory/a10] f",
                                     "P B [Factory/B] f",
-                                    "H DRUMS [Drums]",
+                                    "H Drums [Drums]",
                                     "P Snare [Drums/Snare] f",
-                                    "H USER [User]",
+                                    "H User [User]",
                                     "P Kick [User/Drums/Kick] *",
                                     "P Vox [User/Vox]",
                                     "---",
                                     "save",
                                     "delete" }));
+}
+
+TEST (PresetCalloutRows, FoldersWhoseNamesDifferInLetterCaseShowTheirOwnNames)
+{
+    const auto rows = describe (PresetCalloutRows::build (
+        PresetListing::groupPresetsByFolder (itemsFor ({ "USER/A", "User/B", "user/C" })), {}));
+
+    // Names equal but for their letter case may come in any order; each header is followed by its own preset.
+    const std::pair<const char*, const char*> groups[] = { { "H USER [USER]", "P A [USER/A]" },
+                                                           { "H User [User]", "P B [User/B]" },
+                                                           { "H user [user]", "P C [user/C]" } };
+    for (const auto& [header, preset] : groups)
+    {
+        const auto row = rows.indexOf (header);
+        ASSERT_GE (row, 0) << header;
+        EXPECT_EQ (rows[row + 1], preset);
+    }
 }
 
 TEST (PresetCalloutRows, OnlyAnExactReferenceIsCurrent)
@@ -106,7 +123,7 @@ TEST (PresetCalloutRows, ACutListSaysSoAfterTheLastPresetAndTheNoteAlwaysShows)
         EXPECT_TRUE (note.startsWith ("Not all presets listed: "));
 
         const auto rows = PresetCalloutRows::build (groups, {}, cut);
-        juce::StringArray expected { "H FACTORY [Factory]", "P A [Factory/A] f", "H USER [User]", "P B [User/B]" };
+        juce::StringArray expected { "H Factory [Factory]", "P A [Factory/A] f", "H User [User]", "P B [User/B]" };
         expected.add ("note: " + note);
         expected.addArray ({ "---", "save", "delete" });
         EXPECT_EQ (describe (rows), expected);

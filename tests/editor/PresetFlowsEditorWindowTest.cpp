@@ -1,6 +1,7 @@
 // Loading, stepping, saving, overwriting and deleting presets in the real window, driven by mouse and keys.
 #include "tests/editor/PresetWindowFixture.h"
 #include "tests/support/FileFaults.h"
+#include "tests/support/FolderSwappedForLink.h"
 #include "tests/support/ManualClock.h"
 
 using namespace lumo::test;
@@ -488,6 +489,91 @@ TEST_F (EditorPresetFlows, DeleteExplainsWhyItCannot)
     EXPECT_TRUE (noDialogIsOpen());
     EXPECT_EQ (displayText(), " Vox ");
     EXPECT_EQ (liveSlotName(), "User/Vox");
+}
+
+// Folders beside User whose names differ from it only in letter case are folders of their own, which the store
+// deletes nothing in: each shows under its own name, Delete is not offered for their presets, and the flow says why
+// when it is reached all the same.
+TEST_F (EditorPresetFlows, DeleteIsOfferedOnlyForPresetsInTheUserFolder)
+{
+    const auto lower = writePreset ("user/Vox.zol", { { "threshold", -24.0f } });
+    const auto upper = writePreset ("USER/Kick.zol", { { "threshold", -24.0f } });
+    openEditor();
+
+    openCallout();
+    EXPECT_NE (rowOf ("user"), rowOf ("USER"));
+    driver.click (part ("presetDisplay"));
+    ASSERT_TRUE (calloutIsClosed());
+
+    for (const auto* leaf : { "Vox", "Kick" })
+    {
+        SCOPED_TRACE (leaf);
+        pumpMessages (250);
+        choose (leaf);
+        pumpMessages (250);
+        openCallout();
+        clickRow ("Delete Current Preset");
+        EXPECT_TRUE (noDialogIsOpen());
+        if (callout() != nullptr)
+        {
+            driver.click (part ("presetDisplay"));
+            ASSERT_TRUE (calloutIsClosed());
+        }
+
+        EditorTestAccess::deleteCurrentPreset (*editor);
+        expectConfirmation ("Delete Preset", "Only presets in the User folder can be deleted.", "OK", {});
+        clickOk();
+        EXPECT_TRUE (noDialogIsOpen());
+    }
+    EXPECT_TRUE (lower.existsAsFile());
+    EXPECT_TRUE (upper.existsAsFile());
+}
+
+// While the delete asks, the folder of the preset it asks about becomes a link to a folder elsewhere holding a file of
+// the same name: nothing is removed, the window says why, and the list is read again.
+TEST_F (EditorPresetFlows, ADeleteWhoseFolderBecameALinkWhileItAskedRemovesNothingAndSaysSo)
+{
+    writePreset ("User/Top.zol", { { "threshold", -24.0f } });
+    writePreset ("User/Sub/Deep.zol", { { "threshold", -24.0f } });
+    openEditor();
+
+    const std::pair<const char*, const char*> cases[] = { { "User/Sub", "Deep" }, { "User", "Top" } };
+    for (const auto& [swappedFolder, leaf] : cases)
+    {
+        SCOPED_TRACE (swappedFolder);
+        const auto fileName = juce::String (leaf) + ".zol";
+        const auto elsewhere = presetRoot().getSiblingFile ("Elsewhere-" + juce::String (leaf));
+        ASSERT_TRUE (elsewhere.createDirectory().wasOk());
+        for (const auto& name : { fileName, juce::String ("Keep.txt") })
+            ASSERT_TRUE (elsewhere.getChildFile (name).replaceWithText ("outside"));
+
+        pumpMessages (250);
+        choose (leaf);
+        ASSERT_EQ (liveSlotName(), juce::String (swappedFolder) + "/" + leaf);
+        pumpMessages (250);
+        openCallout();
+        clickRow ("Delete Current Preset");
+        expectConfirmation ("Delete Preset",
+                            "Are you sure you want to permanently delete\n\"" + juce::String (leaf) + "\"?",
+                            "DELETE",
+                            "CANCEL");
+        ASSERT_NE (confirmation(), nullptr);
+
+        FolderSwappedForLink swap (presetRoot().getChildFile (swappedFolder), elsewhere);
+        swap.swap();
+        clickOk();
+        expectConfirmation ("Delete Preset", "The preset changed on disk. Nothing was deleted.", "OK", {});
+        if (confirmation() != nullptr)
+            clickOk();
+        EXPECT_TRUE (noDialogIsOpen());
+
+        EXPECT_TRUE (swap.realFolder().getChildFile (fileName).existsAsFile());
+        for (const auto& name : { fileName, juce::String ("Keep.txt") })
+        {
+            EXPECT_EQ (elsewhere.getChildFile (name).loadFileAsString(), "outside") << name;
+        }
+        EXPECT_EQ (displayText(), " " + juce::String (leaf) + " ");
+    }
 }
 
 TEST_F (EditorPresetFlows, FilesChangedBehindTheWindowsBackBetweenScanAndClick)

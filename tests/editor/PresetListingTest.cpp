@@ -185,6 +185,32 @@ TEST_F (PresetRoot, ScanListsZolFilesInNaturalOrderAndSkipsEverythingElse)
         EXPECT_EQ (item.isFactory, item.reference.startsWith ("Factory/")) << item.reference;
 }
 
+// Each entry knows the file it stands for and the folder it was found in, by device and inode: through a link the
+// user made, the folder it leads to; and for two files a reference names alike, the one the reference finds.
+TEST_F (PresetRoot, EachEntryKnowsTheFileItStandsForAndItsFolder)
+{
+    for (const auto* path : { "Factory/Default.zol", "User/Kick.ZOL", "User/Kick.ZOL.zol", "User/Sub/Vox.zol" })
+        add (path);
+    ASSERT_TRUE (outside.createDirectory().wasOk());
+    ASSERT_TRUE (outside.getChildFile ("Mine.zol").replaceWithText ("<PARAMETERS_LUMO/>"));
+    link ("User/Linked", outside);
+
+    const auto list = PresetListing::listPresets (root);
+    EXPECT_EQ (referencesOf (list),
+               juce::StringArray ({ "Factory/Default", "User/Kick.ZOL", "User/Linked/Mine", "User/Sub/Vox" }));
+
+    for (const auto& item : list)
+    {
+        SCOPED_TRACE (item.reference);
+        const auto file = root.getChildFile (item.reference + ".zol");
+        struct stat named = {}, folder = {};
+        ASSERT_EQ (::lstat (file.getFullPathName().toRawUTF8(), &named), 0);
+        ASSERT_EQ (::stat (file.getParentDirectory().getFullPathName().toRawUTF8(), &folder), 0);
+        EXPECT_TRUE (item.identity.file == (FolderIdentity { named.st_dev, named.st_ino }));
+        EXPECT_TRUE (item.identity.folder == (FolderIdentity { folder.st_dev, folder.st_ino }));
+    }
+}
+
 TEST_F (PresetRoot, LinkedFoldersAreListedAndEveryRealFolderOnlyOnce)
 {
     for (const auto* path : { "Mine/Kick.zol", "Mine/Drums/Snare.zol", "Shipped/Default.zol" })

@@ -209,7 +209,7 @@ TEST_F (PresetNameFuzz, EveryListedPresetIsItsOwnFileAndAnyReferenceStaysInside)
         }
         EXPECT_EQ (bytenames::treeOf (rootPath), before);
 
-        // Deleting a listed user preset by its reference removes that file and nothing else.
+        // Deleting a listed user preset removes the file the list showed for it and nothing else.
         for (const auto& item : list)
         {
             if (! item.reference.startsWith ("User/"))
@@ -223,7 +223,8 @@ TEST_F (PresetNameFuzz, EveryListedPresetIsItsOwnFileAndAnyReferenceStaysInside)
             ASSERT_NE (line, expected.end());
             expected.erase (line);
 
-            EXPECT_TRUE (presets.deleteUserPreset (item.reference)) << bytenames::escaped (relative);
+            EXPECT_EQ (presets.deleteListedPreset (item.reference, item.identity), PresetManager::DeleteResult::deleted)
+                << bytenames::escaped (relative);
             EXPECT_EQ (bytenames::treeOf (rootPath), expected);
         }
 

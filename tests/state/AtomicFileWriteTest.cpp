@@ -101,6 +101,30 @@ TEST_F (AtomicFileWriteTest, AWriteInProgressKeepsItsTemporaryFile)
     EXPECT_EQ (fileNamesIn (folder), juce::StringArray ("Smooth.zol"));
 }
 
+// The answer comes from the folder written into: ok only while the target's name there holds what was renamed in.
+TEST_F (AtomicFileWriteTest, TheAnswerSaysWhetherTheTargetHoldsTheNewContentsOnceRenamed)
+{
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        { "left alone", [] {} },
+        { "replaced by another writer",
+          [this] {
+              ASSERT_TRUE (target.getSiblingFile ("other").replaceWithText ("other"));
+              ASSERT_TRUE (target.getSiblingFile ("other").moveFileTo (target));
+          } },
+        { "removed", [this] { ASSERT_TRUE (target.deleteFile()); } },
+    };
+    for (const auto& [name, meanwhile] : cases)
+    {
+        SCOPED_TRACE (name);
+        AtomicWriteSeam seam;
+        seam.afterRename = meanwhile;
+        const auto leftAlone = juce::String (name) == "left alone";
+        EXPECT_EQ (replace (target, "new", seam),
+                   leftAlone ? AtomicWriteStatus::ok : AtomicWriteStatus::goneAfterCommit);
+        EXPECT_EQ (target.loadFileAsString() == "new", leftAlone);
+    }
+}
+
 TEST_F (AtomicFileWriteTest, StaleTemporaryRemovalTouchesNothingElse)
 {
     const char* names[] = {

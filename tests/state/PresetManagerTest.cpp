@@ -5,6 +5,7 @@
 #include "state/PresetNames.h"
 #include "tests/support/ByteNames.h"
 #include "tests/support/FileModes.h"
+#include "tests/support/FolderSwappedForLink.h"
 #include "tests/support/ScopedHome.h"
 #include "tests/support/Watchdog.h"
 
@@ -18,6 +19,7 @@
 namespace
 {
 namespace bytenames = lumo::test::bytenames;
+using lumo::test::FolderSwappedForLink;
 
 /** A path by plain text, since getChildFile would read a leading "~" as the home folder. */
 juce::File literalChild (const juce::File& folder, const juce::String& relativePath)
@@ -604,6 +606,193 @@ TEST_F (PresetStore, DeleteRemovesOnlyExistingUserPresets)
 
     EXPECT_TRUE (factoryDefault.existsAsFile());
     EXPECT_TRUE (user.getChildFile ("Folder.zol").isDirectory());
+}
+
+namespace
+{
+/** A folder outside the preset root with a preset of the chosen name and a file beside it, which nothing may touch. */
+struct OutsideFolder
+{
+    juce::File folder = homeFolder().getChildFile ("Elsewhere");
+
+    explicit OutsideFolder (bool withPreset)
+    {
+        writeText (folder.getChildFile ("Keep.txt"), "keep");
+        if (withPreset)
+            writeText (folder.getChildFile ("X.zol"), "outside");
+    }
+
+    ~OutsideFolder() { EXPECT_TRUE (folder.deleteRecursively()); }
+
+    void expectUntouched (bool withPreset) const
+    {
+        EXPECT_EQ (folder.getChildFile ("Keep.txt").loadFileAsString(), "keep");
+        EXPECT_EQ (folder.getChildFile ("X.zol").existsAsFile(), withPreset);
+        if (withPreset)
+        {
+            EXPECT_EQ (folder.getChildFile ("X.zol").loadFileAsString(), "outside");
+        }
+    }
+};
+} // namespace
+
+// The folder that holds the chosen preset becomes a link to elsewhere after the delete has checked the file and
+// before it removes it: the chosen preset goes, and nothing elsewhere is touched.
+TEST_F (PresetStore, ADeleteHeldWhileItsFolderIsSwappedForALinkRemovesTheChosenPresetAndNothingElsewhere)
+{
+    struct Case
+    {
+        const char* swappedFolder; // relative to the preset root
+        const char* reference;
+    };
+    const Case cases[] = { { "User", "User/X" }, { "User/Sub", "User/Sub/X" }, { "User", "X" } };
+
+    for (const auto& c : cases)
+    {
+        for (int round = 0; round < 5; ++round)
+        {
+            SCOPED_TRACE (juce::String (c.reference) + " round " + juce::String (round));
+            const auto folder = root.getChildFile (c.swappedFolder);
+            writeText (folder.getChildFile ("X.zol"), "chosen");
+            const OutsideFolder outside (true);
+            FolderSwappedForLink swap (folder, outside.folder);
+
+            presets.setSeam ({ [&swap] { swap.swap(); }, {} });
+            EXPECT_TRUE (presets.deleteUserPreset (c.reference));
+            presets.setSeam ({});
+
+            EXPECT_FALSE (swap.realFolder().getChildFile ("X.zol").exists());
+            outside.expectUntouched (true);
+        }
+    }
+}
+
+// A list shows a preset as a file in a folder; a delete of that entry removes that very file or nothing, and says
+// which. A link the user made among the preset folders is deleted through as before.
+TEST_F (PresetStore, ADeleteOfAListedPresetRemovesTheFileTheListShowedOrNothing)
+{
+    const auto synced = homeFolder().getChildFile ("Synced");
+    writeText (synced.getChildFile ("Linked.zol"), "mine");
+    ASSERT_TRUE (synced.createSymbolicLink (user.getChildFile ("Linked"), false));
+
+    const auto listedAs = [] (const juce::File& file) {
+        return PresetFileIdentity::of (FolderHandle::open (file.getParentDirectory()), file.getFileName().toRawUTF8());
+    };
+
+    using Result = PresetManager::DeleteResult;
+    struct Case
+    {
+        const char* name;
+        const char* reference;
+        std::function<void (const juce::File&)> meanwhile; // what happens to the listed file before the delete
+        Result result;
+        bool listedFileGone;    // no folder holds the file the list showed any more
+        const char* leftAtPath; // what the reference's path leads to afterwards, if anything
+    };
+    const auto elsewhere = homeFolder().getChildFile ("Elsewhere");
+    const Case cases[] = {
+        { "unchanged", "User/Sub/X", [] (const juce::File&) {}, Result::deleted, true, nullptr },
+        { "through the user's own link",
+          "User/Linked/Linked",
+          [] (const juce::File&) {},
+          Result::deleted,
+          true,
+          nullptr },
+        { "another file under its name",
+          "User/Sub/X",
+          [] (const juce::File& file) {
+              ASSERT_TRUE (file.getSiblingFile ("Other.zol").replaceWithText ("other"));
+              ASSERT_TRUE (file.getSiblingFile ("Other.zol").moveFileTo (file));
+          },
+          Result::changedOnDisk,
+          true,
+          "other" },
+        { "its folder a link to elsewhere now",
+          "User/Sub/X",
+          [elsewhere] (const juce::File& file) {
+              writeText (elsewhere.getChildFile ("X.zol"), "outside");
+              ASSERT_TRUE (file.getParentDirectory().moveFileTo (elsewhere.getSiblingFile ("Sub.aside")));
+              ASSERT_TRUE (elsewhere.createSymbolicLink (file.getParentDirectory(), false));
+          },
+          Result::changedOnDisk,
+          false,
+          "outside" },
+        { "gone",
+          "User/Sub/X",
+          [] (const juce::File& file) { ASSERT_TRUE (file.deleteFile()); },
+          Result::refused,
+          true,
+          nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = presets.resolvePresetFile (c.reference);
+        if (! file.existsAsFile())
+            writeText (file, "chosen");
+        const auto listed = listedAs (file);
+        ASSERT_TRUE (listed.isKnown());
+        const auto held = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC); // keeps its inode
+        ASSERT_GE (held, 0);
+
+        c.meanwhile (file);
+        EXPECT_EQ (presets.deleteListedPreset (c.reference, listed), c.result);
+
+        struct stat info = {};
+        EXPECT_EQ (::fstat (held, &info), 0);
+        EXPECT_EQ (info.st_nlink == 0, c.listedFileGone);
+        (void) ::close (held);
+        EXPECT_EQ (file.existsAsFile(), c.leftAtPath != nullptr);
+        if (c.leftAtPath != nullptr)
+        {
+            EXPECT_EQ (file.loadFileAsString(), c.leftAtPath);
+        }
+
+        if (elsewhere.exists())
+        {
+            EXPECT_EQ (elsewhere.getChildFile ("X.zol").loadFileAsString(), "outside");
+            ASSERT_TRUE (user.getChildFile ("Sub").deleteFile());
+            ASSERT_TRUE (elsewhere.getSiblingFile ("Sub.aside").moveFileTo (user.getChildFile ("Sub")));
+            ASSERT_TRUE (elsewhere.deleteRecursively());
+        }
+        (void) file.deleteFile();
+    }
+    EXPECT_FALSE (synced.getChildFile ("Linked.zol").exists());
+
+    // A preset the list never showed is not deleted.
+    writeText (user.getChildFile ("Unlisted.zol"), "x");
+    EXPECT_EQ (presets.deleteListedPreset ("User/Unlisted", {}), Result::refused);
+    EXPECT_TRUE (user.getChildFile ("Unlisted.zol").existsAsFile());
+}
+
+// The user folder becomes a link to elsewhere while a save waits to rename its new contents into it: the answer says
+// where the bytes are, in the folder written into under the preset's name, whatever the link leads to.
+TEST_F (PresetStore, ASaveHeldAtItsRenameWhileTheUserFolderIsSwappedAnswersWhereItsBytesAre)
+{
+    for (const auto outsideHasPreset : { false, true })
+    {
+        for (int round = 0; round < 5; ++round)
+        {
+            SCOPED_TRACE (juce::String (outsideHasPreset ? "outside holds X" : "nothing outside") + " round "
+                          + juce::String (round));
+            const OutsideFolder outside (outsideHasPreset);
+            FolderSwappedForLink swap (user, outside.folder);
+            set ("threshold", -20.0f - (float) round);
+
+            presets.setSeam ({ {}, [&swap] { swap.swap(); } });
+            juce::String displayName;
+            const auto result = presets.savePreset ("X", displayName);
+            presets.setSeam ({});
+
+            EXPECT_EQ (result.code, PresetSaveResult::ok) << result.message;
+            EXPECT_EQ (displayName, "User/X");
+            const auto xml = juce::XmlDocument::parse (swap.realFolder().getChildFile ("X.zol"));
+            ASSERT_NE (xml, nullptr);
+            EXPECT_TRUE (xml->hasTagName ("PARAMETERS_LUMO"));
+            outside.expectUntouched (outsideHasPreset);
+        }
+    }
 }
 
 TEST (PresetStoreWithoutHome, NothingIsCreatedAndSavesReportAFolderError)
