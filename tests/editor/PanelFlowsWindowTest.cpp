@@ -327,26 +327,15 @@ TEST_F (PanelFlows, GKeepsAnOpenListOrMenuInFront)
     }
 }
 
-/** The processes whose parent is this one. */
+/** The processes whose parent is this one, as the kernel lists them. */
 std::set<int> childProcesses()
 {
     std::set<int> children;
+    const auto me = std::to_string (::getpid());
+    std::ifstream threads ("/proc/self/task/" + me + "/children"); // of the main thread, the message thread here
 
-    for (const auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
-    {
-        if (! entry.getFileName().containsOnly ("0123456789"))
-            continue;
-
-        // "pid (name) state ppid ...", where the name may hold spaces and brackets of its own
-        std::ifstream stat (entry.getChildFile ("stat").getFullPathName().toStdString());
-        std::string line;
-        std::getline (stat, line);
-        const auto fields = juce::StringArray::fromTokens (juce::String (line).fromLastOccurrenceOf (")", false, false),
-                                                           true);
-
-        if (fields.size() > 1 && fields[1].getIntValue() == (int) ::getpid())
-            children.insert (entry.getFileName().getIntValue());
-    }
+    for (int pid = 0; threads >> pid;)
+        children.insert (pid);
 
     return children;
 }
@@ -359,7 +348,8 @@ public:
     {
         EXPECT_TRUE (folder.createDirectory().wasOk());
         const auto script = folder.getChildFile ("xdg-open");
-        EXPECT_TRUE (script.replaceWithText ("#!/bin/sh\necho \"$1\" >> '" + log.getFullPathName() + "'\n"));
+        const auto text = "#!/bin/sh\necho \"$1\" >> '" + log.getFullPathName() + "'\n";
+        EXPECT_TRUE (script.replaceWithText (text, false, false, "\n")); // JUCE would end the lines with CR LF
         EXPECT_TRUE (script.setExecutePermission (true));
         ::setenv ("PATH", (folder.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
     }
