@@ -189,8 +189,7 @@ TEST_F (PanelFlows, APanelThatASwitchReopensIsDrawnNotJustThere)
 // After each key the window shows the info panel as the live slot's state says, with its button agreeing, and so
 // does a window opened from what the host saves.
 class InfoPanelAcrossSwitches : public PanelFlows, public ::testing::WithParamInterface<const char*>
-{
-};
+{};
 
 TEST_P (InfoPanelAcrossSwitches, TheWindowAndTheSavedStateAgree)
 {
@@ -364,8 +363,9 @@ public:
 
 private:
     juce::String previousPath { juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin") };
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("lumo-browser", "", false) };
+    juce::File folder {
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lumo-browser", "", false)
+    };
     juce::File log { folder.getChildFile ("opened.txt") };
 };
 
@@ -383,8 +383,14 @@ TEST_F (PanelFlows, LinksLeaveNoProcessBehindInTheHost)
 
     EXPECT_TRUE (waitUntil ([&] { return browser.pagesOpened().size() == 5; }))
         << "the browser opened: " << browser.pagesOpened().joinIntoString (", ");
-    EXPECT_EQ (browser.pagesOpened()[0], LinkOpener::manualsPageAddress);
-    EXPECT_EQ (browser.pagesOpened()[1], LinkOpener::homePageAddress);
+    auto pages = browser.pagesOpened(); // each browser on its own: in whatever order they got there
+    pages.sort (false);
+    EXPECT_EQ (pages,
+               juce::StringArray ({ LinkOpener::homePageAddress,
+                                    LinkOpener::homePageAddress,
+                                    LinkOpener::manualsPageAddress,
+                                    LinkOpener::manualsPageAddress,
+                                    LinkOpener::manualsPageAddress }));
     EXPECT_TRUE (waitUntil ([&] { return childProcesses() == childrenBefore; }))
         << (int) (childProcesses().size() - childrenBefore.size()) << " processes left behind";
 }
