@@ -118,9 +118,6 @@ void LUMOAudioProcessorEditor::handleCommandMessage (int commandId)
         case EditorCommand::toggleDeveloperPanel:
             developerPanelVisible = ! developerPanelVisible;
             applyDeveloperPanelVisibility();
-
-            if (developerPanelVisible)
-                developerPanel.toFront (false);
             break;
 
         default:

@@ -215,15 +215,7 @@ LUMOAudioProcessorEditor::LUMOAudioProcessorEditor (LUMOAudioProcessor& p)
     // The info and developer panels; the info panel reopens when the saved state says it was open.
     addChildComponent (infoPanel);
     addChildComponent (developerPanel);
-    const auto infoPanelWasOpen = (bool) apvts.state.getProperty ("uiInfoPanelVisible", false);
-    infoButton.setToggleState (infoPanelWasOpen, juce::dontSendNotification);
-
-    if (infoPanelWasOpen)
-    {
-        bypassOverlay.toFront (false);
-        infoPanel.setVisible (true);
-        bringToFrontKeepingFocus (infoPanel);
-    }
+    showInfoPanelAsStored();
 
     setupInfoPanelButton (safeButton, {}, "SAFE", nullptr);
     safeButton.setClickingTogglesState (false);

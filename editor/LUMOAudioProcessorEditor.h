@@ -210,6 +210,7 @@ private:
     //==============================================================================
     // Panels and links
     void infoPanelToggled();
+    void showInfoPanelAsStored();
     void toggleAboutPanel();
     void finishAboutPanelClose();
     void applyDeveloperPanelVisibility();

@@ -51,6 +51,31 @@ void LUMOAudioProcessorEditor::infoPanelToggled()
     refreshZOrder();
 }
 
+void LUMOAudioProcessorEditor::showInfoPanelAsStored()
+{
+    // The flag lives in the live state, which a slot switch, a preset, a reset, a paste or the host's restore may
+    // replace: the panel follows it at once, so that what the host saves is what the window shows, and the button says
+    // what the panel shows however it was opened. The caller puts the stacking order right afterwards.
+    const auto isOpen = (bool) audioProcessor.apvts.state.getProperty ("uiInfoPanelVisible", false);
+    infoButton.setToggleState (isOpen, juce::dontSendNotification);
+    infoButton.setButtonText (isOpen ? "-" : "+");
+
+    // A panel closed with a fade ends at alpha 0, and a fade still running would hide it again when it ends.
+    if (isOpen)
+    {
+        juce::Desktop::getInstance().getAnimator().cancelAnimation (&infoPanel, false);
+        infoPanel.setAlpha (1.0f);
+    }
+
+    infoPanel.setVisible (isOpen);
+
+    if (isOpen)
+    {
+        bypassOverlay.toFront (false);
+        bringToFrontKeepingFocus (infoPanel);
+    }
+}
+
 void LUMOAudioProcessorEditor::toggleAboutPanel()
 {
     if (aboutPanel.isVisible())

@@ -106,21 +106,8 @@ void LUMOAudioProcessorEditor::refreshControlsFromState()
 {
     auto& state = audioProcessor.apvts;
 
-    // A preset carries whether the info panel is open.
-    const auto infoVisible = (bool) state.state.getProperty ("uiInfoPanelVisible", false);
-    infoButton.setToggleState (infoVisible, juce::dontSendNotification);
-
-    // A panel closed with a fade ends at alpha 0, and a fade still running would hide it again when it ends.
-    if (infoVisible)
-    {
-        juce::Desktop::getInstance().getAnimator().cancelAnimation (&infoPanel, false);
-        infoPanel.setAlpha (1.0f);
-    }
-
-    infoPanel.setVisible (infoVisible);
-    bypassOverlay.toFront (false);
-    if (infoVisible)
-        bringToFrontKeepingFocus (infoPanel);
+    // A preset may carry whether the info panel is open.
+    showInfoPanelAsStored();
 
     showLimiterMode (limiterModeIndex());
 

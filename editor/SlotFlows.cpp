@@ -46,6 +46,8 @@ void LUMOAudioProcessorEditor::selectSlot (int slot)
 
     refreshPresetDisplay();
     refreshReleaseModeButton();
+    showInfoPanelAsStored(); // each slot keeps whether the panel is open
+    refreshZOrder();
 }
 
 void LUMOAudioProcessorEditor::copySlotToOther()
@@ -238,6 +240,13 @@ void LUMOAudioProcessorEditor::refreshSlot (int slot)
     slotNameCopy[(size_t) slot] = audioProcessor.getSlotPresetName (slot);
     slotDirtyCopy[(size_t) slot].store (audioProcessor.isSlotDirty (slot));
     refreshPresetDisplay();
+
+    // A copy, paste or reset into the live slot, or a restore, replaced the live state and with it the panel's flag.
+    if (slot == liveSlot())
+    {
+        showInfoPanelAsStored();
+        refreshZOrder();
+    }
 }
 
 void LUMOAudioProcessorEditor::lightLiveSlotButton (int slot)

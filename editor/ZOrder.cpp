@@ -14,7 +14,9 @@ bool isTextField (const juce::Component& component)
 void LUMOAudioProcessorEditor::refreshZOrder()
 {
     // From the back: the compressor-type backgrounds (purple at the very back), the release cover, the bypass veil,
-    // the panels with the meters just behind an open one, the top bar, the callouts, and an open dialog over all.
+    // the panels with the meters just behind an open one, the top bar, the callouts, and an open dialog over all. The
+    // developer panel sits among the panels, below the about panel's click catcher, so that whatever opens over the
+    // panels stays over it.
     for (auto& background : modeBackgrounds)
         background.toBack();
 
@@ -26,6 +28,9 @@ void LUMOAudioProcessorEditor::refreshZOrder()
 
     if (infoPanel.isVisible())
         bringToFrontKeepingFocus (infoPanel);
+
+    if (developerPanel.isVisible())
+        developerPanel.toFront (false);
 
     if (dismissOverlay.isVisible())
         dismissOverlay.toFront (false);

@@ -182,7 +182,7 @@ TEST_F (EditorOnScreen, OpensOnTheStateItFinds)
 
     EXPECT_TRUE (part ("infoPanel").isVisible());
     EXPECT_TRUE (button ("infoButton").getToggleState());
-    EXPECT_EQ (button ("infoButton").getButtonText(), "+");
+    EXPECT_EQ (button ("infoButton").getButtonText(), "-") << "the caption a click on it would show";
 
     EXPECT_TRUE (part ("bypassOverlay").isVisible());
     EXPECT_FLOAT_EQ (part ("bypassOverlay").getAlpha(), 0.8f);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "editor/LUMOAudioProcessorEditor.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "tests/support/WindowDriver.h"
+
+#include <gtest/gtest.h>
 
 #include <limits>
 #include <memory>
@@ -40,6 +43,34 @@ inline juce::KeyPress letterKey (char typed)
              shifted ? juce::ModifierKeys::shiftModifier : 0,
              character };
 }
+/** The host saves the project and opens it again in a fresh instance. */
+inline std::unique_ptr<LUMOAudioProcessor> reopenedFrom (LUMOAudioProcessor& saved)
+{
+    juce::MemoryBlock state;
+    saved.getStateInformation (state);
+    auto restored = std::make_unique<LUMOAudioProcessor>();
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+    return restored;
+}
+
+/** The info panel shows exactly when the live state says it is open, and its button's toggle and caption say the
+    same as the panel. */
+inline ::testing::AssertionResult infoPanelFollowsTheState (LUMOAudioProcessorEditor& window,
+                                                            LUMOAudioProcessor& processor)
+{
+    const auto stored = (bool) processor.apvts.state.getProperty ("uiInfoPanelVisible", false);
+    const auto shown = EditorTestAccess::component (window, "infoPanel").isVisible();
+    auto& button = EditorTestAccess::button (window, "infoButton");
+
+    if (shown == stored && button.getToggleState() == shown && button.getButtonText() == (shown ? "-" : "+"))
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "the state says the info panel is " << (stored ? "open" : "closed")
+                                         << ", the window " << (shown ? "shows" : "hides") << " it, and its button is "
+                                         << (button.getToggleState() ? "on" : "off") << " with \""
+                                         << button.getButtonText() << "\"";
+}
+
 /** A window of its own for another processor, on screen as a host shows it, off to the lower right so that the
     top bars of two windows never overlap (a click goes to the window on top); nullptr when it does not show. */
 inline std::unique_ptr<LUMOAudioProcessorEditor> openWindowOn (LUMOAudioProcessor& processor)

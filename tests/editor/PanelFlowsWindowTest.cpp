@@ -5,14 +5,20 @@
 #include "editor/LinkOpener.h"
 #include "engine/ParameterIds.h"
 
+#include <fstream>
+#include <set>
+#include <unistd.h>
+
 namespace
 {
 using lumo::test::EditorOnScreen;
+using lumo::test::infoPanelFollowsTheState;
 using lumo::test::letterKey;
 using lumo::test::liveValue;
 using lumo::test::openWindowOn;
 using lumo::test::pumpMessages;
 using lumo::test::pumpUntil;
+using lumo::test::reopenedFrom;
 using lumo::test::waitUntil;
 
 class PanelFlows : public EditorOnScreen
@@ -22,16 +28,6 @@ protected:
     {
         EditorOnScreen::TearDown();
         settle(); // what the closed window left posted runs out before the next test
-    }
-
-    /** The host saves the project and opens it again in a fresh instance. */
-    static std::unique_ptr<LUMOAudioProcessor> reopenedFrom (LUMOAudioProcessor& saved)
-    {
-        juce::MemoryBlock state;
-        saved.getStateInformation (state);
-        auto restored = std::make_unique<LUMOAudioProcessor>();
-        restored->setStateInformation (state.getData(), (int) state.getSize());
-        return restored;
     }
 
     bool flashedOver (juce::Component& target)
@@ -66,6 +62,7 @@ TEST_F (PanelFlows, TheInfoPanelReopensAsTheUserLeftItAfterTheHostRestoresThePro
         ASSERT_NE (window, nullptr);
         EXPECT_TRUE (EditorTestAccess::component (*window, "infoPanel").isVisible());
         EXPECT_TRUE (EditorTestAccess::button (*window, "infoButton").getToggleState());
+        EXPECT_EQ (EditorTestAccess::button (*window, "infoButton").getButtonText(), "-");
 
         // Closed there, and closed after the next save and restore.
         driver.click (EditorTestAccess::button (*window, "infoButton"));
@@ -169,23 +166,51 @@ TEST_F (PanelFlows, GShowsTheDeveloperPanelWithItsV3Switch)
     EXPECT_FALSE (EditorTestAccess::component (*window, "developerPanel").isVisible());
 }
 
-// Each slot carries whether the info panel was open, and a preset load shows the panel as the live slot says.
-TEST_F (PanelFlows, APanelThatAPresetLoadReopensIsDrawnNotJustThere)
+// Each slot carries whether the info panel was open: a switch shows the panel as the live slot says, and a panel that
+// closed with its fade and is reopened by a switch is drawn, not an invisible panel catching clicks.
+TEST_F (PanelFlows, APanelThatASwitchReopensIsDrawnNotJustThere)
 {
     openEditor();
     driver.click (button ("infoButton")); // open in slot A
     settle();
     driver.click (button ("slotBButton"));
+    driver.click (button ("infoButton"));
+    settle();
     driver.click (button ("infoButton")); // closed with its fade while B is live
     settle();
-    driver.click (button ("slotAButton"));
     ASSERT_FALSE (part ("infoPanel").isVisible());
 
-    EXPECT_TRUE (driver.pressKey (*editor, { juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0 }));
+    driver.click (button ("slotAButton"));
     EXPECT_TRUE (waitUntil ([this] { return isShownInFull (part ("infoPanel")); }))
-        << "slot A was left with the panel open, and it must be drawn, not an invisible panel catching clicks: visible "
-        << part ("infoPanel").isVisible() << ", alpha " << part ("infoPanel").getAlpha();
+        << "visible " << part ("infoPanel").isVisible() << ", alpha " << part ("infoPanel").getAlpha();
+    EXPECT_TRUE (infoPanelFollowsTheState (*editor, processor));
 }
+
+// After each key the window shows the info panel as the live slot's state says, with its button agreeing, and so
+// does a window opened from what the host saves.
+class InfoPanelAcrossSwitches : public PanelFlows, public ::testing::WithParamInterface<const char*>
+{};
+
+TEST_P (InfoPanelAcrossSwitches, TheWindowAndTheSavedStateAgree)
+{
+    openEditor();
+
+    for (const auto* key = GetParam(); *key != 0; ++key)
+    {
+        SCOPED_TRACE (juce::String ("after ") + juce::String::charToString ((juce::juce_wchar) *key));
+        EXPECT_TRUE (driver.pressKey (*editor, letterKey (*key)));
+        EXPECT_TRUE (infoPanelFollowsTheState (*editor, processor));
+    }
+
+    settle();
+    auto restored = reopenedFrom (processor);
+    auto window = openWindowOn (*restored);
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (EditorTestAccess::component (*window, "infoPanel").isVisible(), part ("infoPanel").isVisible());
+    EXPECT_TRUE (infoPanelFollowsTheState (*window, *restored));
+}
+
+INSTANTIATE_TEST_SUITE_P (Keys, InfoPanelAcrossSwitches, ::testing::Values ("aia", "iaia"));
 
 // Closed and opened again while its fade-out still runs, a panel or overlay is there in full once every fade is over,
 // and what opened it agrees.
@@ -259,5 +284,114 @@ TEST_F (PanelFlows, APanelReopenedWithinItsFadeOutIsShownInFull)
         c.close();
         settle (400);
     }
+}
+// Whatever opens last stays in front: the developer panel that G shows goes behind an open preset list or state menu.
+TEST_F (PanelFlows, GKeepsAnOpenListOrMenuInFront)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open;
+        std::function<juce::Component*()> opened;
+    };
+
+    openEditor();
+    auto& developerPanel = part ("developerPanel");
+
+    const Case cases[] = {
+        { "the preset list",
+          [&] { EXPECT_TRUE (driver.pressKey (*editor, letterKey ('p'))); },
+          [&] { return (juce::Component*) EditorTestAccess::presetCallout (*editor); } },
+        { "the state menu of B",
+          [&] { driver.rightClick (button ("slotBButton")); },
+          [&] { return (juce::Component*) EditorTestAccess::stateMenu (*editor); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.open();
+        ASSERT_TRUE (waitUntil ([&] { return c.opened() != nullptr && c.opened()->isShowing(); })) << "it did not open";
+
+        EXPECT_TRUE (driver.pressKey (*editor, letterKey ('g')));
+        EXPECT_TRUE (developerPanel.isVisible());
+        auto* opened = c.opened();
+        ASSERT_NE (opened, nullptr) << "G closed it";
+        EXPECT_GT (editor->getIndexOfChildComponent (opened), editor->getIndexOfChildComponent (&developerPanel))
+            << "the developer panel is drawn over it";
+
+        EXPECT_TRUE (driver.pressKey (*editor, letterKey ('g')));
+        driver.pressKey (*editor, juce::KeyPress (juce::KeyPress::escapeKey));
+        settle (400);
+    }
+}
+
+/** The processes whose parent is this one, as the kernel lists them. */
+std::set<int> childProcesses()
+{
+    std::set<int> children;
+    const auto me = std::to_string (::getpid());
+    std::ifstream threads ("/proc/self/task/" + me + "/children"); // of the main thread, the message thread here
+
+    for (int pid = 0; threads >> pid;)
+        children.insert (pid);
+
+    return children;
+}
+
+/** A browser that notes the page it was asked for and leaves at once, first on PATH while it exists. */
+class StandInBrowser
+{
+public:
+    StandInBrowser()
+    {
+        EXPECT_TRUE (folder.createDirectory().wasOk());
+        const auto script = folder.getChildFile ("xdg-open");
+        const auto text = "#!/bin/sh\necho \"$1\" >> '" + log.getFullPathName() + "'\n";
+        EXPECT_TRUE (script.replaceWithText (text, false, false, "\n")); // JUCE would end the lines with CR LF
+        EXPECT_TRUE (script.setExecutePermission (true));
+        ::setenv ("PATH", (folder.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
+    }
+
+    ~StandInBrowser()
+    {
+        ::setenv ("PATH", previousPath.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+
+    juce::StringArray pagesOpened() const { return juce::StringArray::fromLines (log.loadFileAsString().trim()); }
+
+private:
+    juce::String previousPath { juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin") };
+    juce::File folder {
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lumo-browser", "", false)
+    };
+    juce::File log { folder.getChildFile ("opened.txt") };
+};
+
+// A host lives long: every page the about panel opens must leave nothing of its browser behind in it.
+TEST_F (PanelFlows, LinksLeaveNoProcessBehindInTheHost)
+{
+    const StandInBrowser browser;
+    const auto childrenBefore = childProcesses(); // the private X server
+
+    openEditor();
+    openAboutPanel();
+
+    for (int i = 0; i < 5; ++i)
+        driver.click (button (i % 2 == 0 ? "manualButton" : "websiteButton"));
+
+    EXPECT_TRUE (waitUntil ([&] { return browser.pagesOpened().size() == 5; }))
+        << "the browser opened: " << browser.pagesOpened().joinIntoString (", ");
+    auto pages = browser.pagesOpened(); // each browser on its own: in whatever order they got there
+    pages.sort (false);
+    EXPECT_EQ (pages,
+               juce::StringArray ({ LinkOpener::homePageAddress,
+                                    LinkOpener::homePageAddress,
+                                    LinkOpener::manualsPageAddress,
+                                    LinkOpener::manualsPageAddress,
+                                    LinkOpener::manualsPageAddress }));
+    EXPECT_TRUE (waitUntil ([&] { return childProcesses() == childrenBefore; }))
+        << (int) (childProcesses().size() - childrenBefore.size()) << " processes left behind";
 }
 } // namespace

@@ -1,4 +1,5 @@
 // Loading, stepping, saving, overwriting and deleting presets in the real window, driven by mouse and keys.
+#include "tests/editor/FlowTestHelpers.h"
 #include "tests/editor/PresetWindowFixture.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/FolderSwappedForLink.h"
@@ -125,6 +126,27 @@ TEST_F (EditorPresetFlows, ALoadShowsNoChangeMarkAndChangesAfterItsGuardDo)
     clock.advance (250);
     driver.drag (slider ("thresholdKnob"), { 60, 60 }, { 60, 20 });
     EXPECT_TRUE (waitUntil ([&] { return displayText() == " Vox * "; })) << displayText();
+}
+
+// A preset whose state has the info panel open shows the panel, drawn in full even after a fade closed it, and its
+// button says it is open.
+TEST_F (EditorPresetFlows, APresetThatOpensTheInfoPanelShowsItWithItsButtonAgreeing)
+{
+    // No value of ours in it: its whole state becomes the live one, the panel's flag with it.
+    const auto file = presetRoot().getChildFile ("User/Panel.zol");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (file.replaceWithText ("<PARAMETERS_LUMO filterOffSentinelsVersion=\"1\" uiInfoPanelVisible=\"1\"/>"));
+    openEditor();
+    driver.click (button ("infoButton"));
+    settle();
+    driver.click (button ("infoButton")); // closed with its fade
+    settle();
+
+    choose ("Panel");
+    EXPECT_TRUE ((bool) processor.apvts.state.getProperty ("uiInfoPanelVisible"));
+    EXPECT_TRUE (waitUntil ([this] { return part ("infoPanel").isVisible() && part ("infoPanel").getAlpha() > 0.99f; }))
+        << "visible " << part ("infoPanel").isVisible() << ", alpha " << part ("infoPanel").getAlpha();
+    EXPECT_TRUE (infoPanelFollowsTheState (*editor, processor));
 }
 
 TEST_F (EditorPresetFlows, StepsFollowTheListAndWrapAround)

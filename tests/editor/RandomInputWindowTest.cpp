@@ -1,9 +1,10 @@
 // The real window under seeded random input, as a restless user gives it: clicks, right clicks, double clicks, drags,
 // wheel turns, shortcut and other keys and typed text, mostly on the controls and sometimes anywhere, while audio
-// runs on its own thread and the host automates a few parameters. After each sequence the window must be alive,
-// every parameter in its range, the change mark must say what the live slot's flag says, the window must still answer
-// (Escape closes whatever is open, then a click on B makes B live), and the preset folder may hold only presets that
-// load.
+// runs on its own thread and the host automates a few parameters. After each event the info panel and its button must
+// show what the live state says. After each sequence the window must be alive, every parameter in its range, the
+// change mark must say what the live slot's flag says, the window must still answer (Escape closes whatever is open,
+// then a click on B makes B live), a window opened from the saved state must show the info panel as this one does,
+// and the preset folder may hold only presets that load.
 //
 // The suite runs a few fixed seeds. More run by hand, e.g. a thousand:
 //     LUMO_RANDOM_INPUT_SEEDS=1-1000 build/LumoWindowTests --gtest_filter='*RandomInput*'
@@ -23,6 +24,7 @@ namespace
 {
 using lumo::test::AudioPump;
 using lumo::test::EventLog;
+using lumo::test::infoPanelFollowsTheState;
 using lumo::test::pumpMessages;
 using lumo::test::pumpUntil;
 
@@ -407,6 +409,16 @@ protected:
             << "changed";
     }
 
+    /** A window opened from what the host saves shows the info panel as this one does, as its state says. */
+    void expectAReopenedWindowToShowThePanelAlike()
+    {
+        auto restored = lumo::test::reopenedFrom (processor);
+        auto window = lumo::test::openWindowOn (*restored);
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (EditorTestAccess::component (*window, "infoPanel").isVisible(), part ("infoPanel").isVisible());
+        EXPECT_TRUE (infoPanelFollowsTheState (*window, *restored));
+    }
+
     /** Escape closes whatever is open, one layer a press, and then the slots answer their clicks. */
     void expectTheWindowAnswers()
     {
@@ -464,13 +476,24 @@ TEST_P (RandomInput, TheWindowSurvivesASequenceWithAudioAndAutomationRunning)
         HostAutomation automation (processor.apvts, seed);
 
         for (int i = 0; i < eventsPerSequence && ! HasFatalFailure(); ++i)
+        {
             randomEvent (random, log);
+
+            // Every change of the panel or its flag happens on this thread, at once: no wait.
+            if (const auto agrees = infoPanelFollowsTheState (*editor, processor); ! agrees)
+            {
+                ADD_FAILURE() << agrees.message();
+                break;
+            }
+        }
 
         automation.stop();
         log.add ("-- checks");
         expectEveryParameterInRange();
         expectTheMarkToFollowTheFlag();
         expectTheWindowAnswers();
+        EXPECT_TRUE (infoPanelFollowsTheState (*editor, processor));
+        expectAReopenedWindowToShowThePanelAlike();
     }
 
     closeEditor();

@@ -10,12 +10,14 @@
 namespace
 {
 using lumo::test::EditorOnScreen;
+using lumo::test::infoPanelFollowsTheState;
 using lumo::test::letterKey;
 using lumo::test::liveValue;
 using lumo::test::ManualClock;
 using lumo::test::pumpMessages;
 using lumo::test::pumpUntil;
 using lumo::test::slotValue;
+using lumo::test::waitUntil;
 
 constexpr auto presetWithAFile = "Factory/Vocal Push";
 
@@ -254,5 +256,42 @@ TEST_F (SlotFlows, RightClickingBWhileTheMenuOfAIsOpenOpensTheMenuOfB)
     EXPECT_NE (stateMenuBox (*editor), boxOfA.getComponent());
     EXPECT_TRUE (pumpUntil ([&] { return boxOfA == nullptr; })) << "the first menu goes";
     EXPECT_TRUE (stateMenuBox (*editor) != nullptr && stateMenuBox (*editor)->isShowing());
+}
+// What replaces the live slot's state brings whether the info panel is open with it: the window shows it so, whether a
+// copy, a paste or the host's restore replaced it.
+TEST_F (SlotFlows, ACopyPasteOrRestoreIntoTheLiveSlotShowsItsInfoPanel)
+{
+    openEditor();
+    const auto pressI = [this] { EXPECT_TRUE (driver.pressKey (*editor, letterKey ('i'))); };
+    const auto panelShows = [this] (bool open) {
+        return part ("infoPanel").isVisible() == open && infoPanelFollowsTheState (*editor, processor);
+    };
+
+    driver.click (button ("slotBButton"));
+    pressI(); // open in B
+    driver.click (button ("slotAButton"));
+    ASSERT_TRUE (panelShows (false));
+
+    auto* menu = openStateMenu (*editor, 1);
+    ASSERT_NE (menu, nullptr);
+    choose (menu->copyToOtherButton); // B, panel open, onto the live A
+    EXPECT_TRUE (panelShows (true)) << infoPanelFollowsTheState (*editor, processor).message();
+
+    menu = openStateMenu (*editor, 0);
+    ASSERT_NE (menu, nullptr);
+    choose (menu->copyButton);
+    pressI(); // closed in A
+    menu = openStateMenu (*editor, 0);
+    ASSERT_NE (menu, nullptr);
+    choose (menu->pasteButton); // A as it was copied, panel open
+    EXPECT_TRUE (panelShows (true)) << infoPanelFollowsTheState (*editor, processor).message();
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    pressI();
+    ASSERT_TRUE (panelShows (false));
+    processor.setStateInformation (saved.getData(), (int) saved.getSize()); // the host's undo
+    EXPECT_TRUE (waitUntil ([&] { return panelShows (true); }))
+        << infoPanelFollowsTheState (*editor, processor).message();
 }
 } // namespace
