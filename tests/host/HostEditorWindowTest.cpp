@@ -595,8 +595,7 @@ TEST_F (HostedWindow, AudioThreadPostsNothingWhileTheWindowFollowsTheHost)
     const std::pair<const char*, std::function<bool (int)>> cases[] = {
         { "the threshold flipping between the saved value and another",
           [&] (int callIndex) { return call.addChange (threshold, block / 2, callIndex % 2 == 0 ? 0.2 : saved); } },
-        { "every parameter automated",
-          [&] (int callIndex) { return everyParameter.addTo (call, callIndex, block); } },
+        { "every parameter automated", [&] (int callIndex) { return everyParameter.addTo (call, callIndex, block); } },
     };
 
     for (const auto& [name, addChanges] : cases)
