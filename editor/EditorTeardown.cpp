@@ -9,6 +9,7 @@ LUMOAudioProcessorEditor::~LUMOAudioProcessorEditor()
     stopTimer();
     topBarHoverRefresh.cancel();
     isClosing = true;
+    vuMeter.onTick = nullptr;
     closeStateMenu();
     cancelPendingUpdate();
     removeButtonCallbacks();
@@ -118,26 +119,10 @@ void LUMOAudioProcessorEditor::removeButtonCallbacks()
 void LUMOAudioProcessorEditor::releaseAttachments()
 {
     // In declaration order; every attachment is gone before the first control it binds.
-    for (auto* attachment : { &inputGainAttachment,
-                              &outputGainAttachment,
-                              &thresholdAttachment,
-                              &releaseMsAttachment,
-                              &clarityAttachment,
-                              &detailAttachment,
-                              &tiltAttachment,
-                              &depthAttachment,
-                              &driveAttachment,
-                              &outputHpfAttachment,
-                              &mixAttachment,
-                              &outputLpfAttachment })
+    for (auto* attachment : sliderAttachments())
         attachment->reset();
 
-    for (auto* attachment : { &bypassOnAttachment,
-                              &dualMonoAttachment,
-                              &autoGainOnAttachment,
-                              &kneeHardAttachment,
-                              &detectorPeakAttachment,
-                              &autoReleaseAttachment })
+    for (auto* attachment : buttonAttachments())
         attachment->reset();
 }
 

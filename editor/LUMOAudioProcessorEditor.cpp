@@ -360,6 +360,9 @@ LUMOAudioProcessorEditor::LUMOAudioProcessorEditor (LUMOAudioProcessor& p)
         meter->setInterceptsMouseClicks (false, false);
     }
 
+    // What other threads change is picked up at the meters' rate, on the wake-up the meters already cost.
+    vuMeter.onTick = [this] { followOtherThreads(); };
+
     for (auto& background : modeBackgrounds)
         background.toBack();
 

@@ -8,8 +8,10 @@
 #include "plugin/LUMOAudioProcessor.h"
 #include "ui/DownscaledImage.h"
 #include "ui/controls/BarButton.h"
+#include "ui/controls/ButtonAttachment.h"
 #include "ui/controls/InteractiveSlider.h"
 #include "ui/controls/ScHpfControl.h"
+#include "ui/controls/SliderAttachment.h"
 #include "ui/controls/StyledButton.h"
 #include "ui/dialogs/DialogPresenter.h"
 #include "ui/lookandfeel/TransparentCalloutLaf.h"
@@ -37,7 +39,9 @@ struct StateClipboard;
 
 /** The plug-in window: a fixed 832 x 480 editor that owns every control, overlay, panel, meter and look-and-feel it
     shows and refers only to its processor, the processor's parameter tree and its preset manager. Runs on the
-    message thread, except parameterChanged, which runs on whatever thread changes a parameter.
+    message thread, except parameterChanged, which runs on whatever thread changes a parameter. What another thread
+    changes never reaches the window by a posted message: that thread only stores atomics, which the window picks up on
+    every tick of its level meter (followOtherThreads).
 
     The implementation is split by flow: construction (LUMOAudioProcessorEditor.cpp), layout and painting
     (LayoutAndPainting.cpp), control texts and callbacks (ControlCallbacks.cpp), reactions to parameter and state
@@ -99,7 +103,7 @@ private:
     void setupInfoPanelButton (BarButton& button,
                                const juce::String& parameterId,
                                const juce::String& caption,
-                               std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>* attachment);
+                               std::unique_ptr<ButtonAttachment>* attachment);
     void setupTopBarButton (BarButton& button, bool toggles);
 
     //==============================================================================
@@ -121,6 +125,23 @@ private:
 
     //==============================================================================
     // Reactions to parameter and state changes
+    void requestUpdate() noexcept;
+    void followOtherThreads();
+
+    /** The parameter attachments, in declaration order. */
+    std::array<std::unique_ptr<SliderAttachment>*, 12> sliderAttachments() noexcept
+    {
+        return { &inputGainAttachment, &outputGainAttachment, &thresholdAttachment, &releaseMsAttachment,
+                 &clarityAttachment,   &detailAttachment,     &tiltAttachment,      &depthAttachment,
+                 &driveAttachment,     &outputHpfAttachment,  &mixAttachment,       &outputLpfAttachment };
+    }
+
+    std::array<std::unique_ptr<ButtonAttachment>*, 6> buttonAttachments() noexcept
+    {
+        return { &bypassOnAttachment, &dualMonoAttachment,     &autoGainOnAttachment,
+                 &kneeHardAttachment, &detectorPeakAttachment, &autoReleaseAttachment };
+    }
+
     void refreshKneeButton();
     void refreshDetectorButton();
     void refreshCompressorTypeButton();
@@ -229,13 +250,12 @@ private:
             detector { false }, knee { false }, autoRelease { false };
     };
 
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-
     //==============================================================================
     // Declaration order is destruction order, reversed: look-and-feels before the components that use them, the
     // attachments after every control they bind.
     std::atomic<bool> isClosing { false }; // the audio thread reads it in parameterChanged
+    const juce::Thread::ThreadID messageThread = juce::Thread::getCurrentThreadId(); // read without JUCE's lock
+    std::atomic<bool> updateRequested { false }; // by parameterChanged on another thread, for the meter's tick
     LUMOAudioProcessor& audioProcessor;
     std::atomic<int> openDialogCount { 0 };
     juce::Component::SafePointer<juce::Component> currentDialog;

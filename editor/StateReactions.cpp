@@ -16,8 +16,8 @@ bool rawSwitchIsOn (juce::AudioProcessorValueTreeState& apvts, const char* id)
 } // namespace
 
 //==============================================================================
-// Any thread, the audio thread under host automation: flags and atomics only, then one asynchronous update that does
-// the component work on the message thread.
+// Any thread, the audio thread under host automation: flags and atomics only, then the request for one update that
+// does the component work on the message thread.
 void LUMOAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     if (isClosing.load())
@@ -58,7 +58,41 @@ void LUMOAudioProcessorEditor::parameterChanged (const juce::String& parameterID
     if (slotSwitchGuardMs.isActive() && ! recorded)
         return;
 
-    triggerAsyncUpdate();
+    requestUpdate();
+}
+
+// On the message thread the update is posted as before. Another thread must not post: a post takes the message queue's
+// lock, which a busy or descheduled message thread can hold for long, so it only stores the request for the tick.
+void LUMOAudioProcessorEditor::requestUpdate() noexcept
+{
+    if (juce::Thread::getCurrentThreadId() == messageThread)
+        triggerAsyncUpdate();
+    else
+        updateRequested.store (true);
+}
+
+// Message thread, on every tick of the level meter: what other threads changed since the last tick, shown as their own
+// posts would have shown it: the controls, the change mark and a restored state, then the switches and overlays.
+void LUMOAudioProcessorEditor::followOtherThreads()
+{
+    if (isClosing.load())
+        return;
+
+    for (auto* attachment : sliderAttachments())
+        if (*attachment != nullptr)
+            (*attachment)->showPendingChange();
+
+    for (auto* attachment : buttonAttachments())
+        if (*attachment != nullptr)
+            (*attachment)->showPendingChange();
+
+    audioProcessor.deliverChangeFlagNotices();
+
+    if (updateRequested.exchange (false))
+    {
+        cancelPendingUpdate();
+        handleAsyncUpdate();
+    }
 }
 
 // Message thread, after the thread that changed a parameter has stored the flag: what is read here is the flag as it

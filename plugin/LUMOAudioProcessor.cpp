@@ -336,6 +336,11 @@ void LUMOAudioProcessor::removeChangeFlagListener (ChangeFlagNotifier::Listener*
     changeFlagNotifier.removeListener (listener);
 }
 
+void LUMOAudioProcessor::deliverChangeFlagNotices()
+{
+    changeFlagNotifier.deliverPendingNotices();
+}
+
 //==============================================================================
 void LUMOAudioProcessor::updateSlotDirty (int slot) noexcept
 {

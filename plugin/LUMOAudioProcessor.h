@@ -86,9 +86,10 @@ public:
     void setSlotDirty (int slot, bool dirty) noexcept;
 
     // The window hears, on the message thread, of a change of the live slot's flag that a parameter change made, and of
-    // a state the host restored.
+    // a state the host restored; what other threads left is told when the window asks, from its timer.
     void addChangeFlagListener (ChangeFlagNotifier::Listener* listener);
     void removeChangeFlagListener (ChangeFlagNotifier::Listener* listener);
+    void deliverChangeFlagNotices();
 
     // Change tracking; updateSlotDirty may run on any thread, the rest on the message or the host's state thread.
     void updateSlotDirty (int slot) noexcept;

@@ -82,7 +82,8 @@ TEST_F (EditorOnScreen, ParameterChangesAfterTheWindowClosedReachNothingOfIt)
 {
     openEditor();
     setFromAnotherThread (ParamIds::mode, 2.0f);
-    ASSERT_TRUE (editor->isUpdatePending() || button ("compressorTypeButton").getButtonText() == "one");
+    ASSERT_TRUE (EditorTestAccess::isUpdatePending (*editor)
+                 || button ("compressorTypeButton").getButtonText() == "one");
     closeEditor(); // with an update still pending
 
     setFromAnotherThread (ParamIds::bypassOn, 1.0f);

@@ -103,7 +103,8 @@ struct EditorTestAccess
     static bool isClosing (Editor& e) { return e.isClosing.load(); }
     static void armSlotSwitchGuard (Editor& e) { e.armSlotSwitchGuard(); }
     static bool isSlotDirtyCopy (Editor& e, int slot) { return e.slotDirtyCopy[(size_t) slot].load(); }
-    static bool isUpdatePending (Editor& e) { return e.isUpdatePending(); }
+    /** An update asked for and not yet run: posted on the message thread, or left for the timer by another. */
+    static bool isUpdatePending (Editor& e) { return e.isUpdatePending() || e.updateRequested.load(); }
     static void refreshZOrder (Editor& e) { e.refreshZOrder(); }
     static void setCurrentDialog (Editor& e, juce::Component* dialog) { e.currentDialog = dialog; }
     static juce::CallOutBox* stateMenu (Editor& e) { return e.stateMenuCallout.getComponent(); }

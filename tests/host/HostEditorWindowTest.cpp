@@ -4,6 +4,7 @@
 #include "HostedLumo.h"
 #include "ProcessCall.h"
 #include "ThreadAllocations.h"
+#include "ThreadWaits.h"
 
 #include "tests/support/Signals.h"
 #include "tests/support/Snapshots.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -222,6 +224,67 @@ juce::Image grabWhenSettled (juce::Component& window,
         20000);
 
     return settled ? last : juce::Image();
+}
+
+/** What a run of process calls did on the thread that made them, each call counted alone. */
+struct AudioThreadTally
+{
+    int calls = 0;
+    std::size_t heapCalls = 0, posts = 0, locks = 0, contendedLocks = 0;
+    int firstCallWithHeapCalls = -1, firstCallWithPosts = -1;
+    bool allProcessed = true;
+};
+
+/** Makes the calls from a fresh thread at about a host's pace while this, the message thread, runs the window:
+    before each, `addChanges` adds its parameter changes; inside the count, after the plug-in's call, `alsoCounted`
+    runs when given. */
+AudioThreadTally countAudioThread (ProcessCall& call,
+                                   int numCalls,
+                                   const std::function<bool (int)>& addChanges,
+                                   const std::function<void()>& alsoCounted = {})
+{
+    constexpr int block = 256;
+    AudioThreadTally tally;
+    std::atomic<bool> done { false };
+
+    std::thread audioThread ([&] {
+        for (int callIndex = 0; callIndex < numCalls; ++callIndex)
+        {
+            tally.allProcessed = addChanges (callIndex) && tally.allProcessed;
+            std::size_t heapCalls = 0, posts = 0;
+
+            {
+                const ScopedThreadAllocationCount heap;
+                const ScopedThreadWaitCount waits;
+                tally.allProcessed = call.process (block) && tally.allProcessed;
+
+                if (alsoCounted)
+                    alsoCounted();
+
+                heapCalls = heap.count();
+                posts = waits.posts();
+                tally.locks += waits.locks();
+                tally.contendedLocks += waits.contendedLocks();
+            }
+
+            if (heapCalls > 0 && tally.firstCallWithHeapCalls < 0)
+                tally.firstCallWithHeapCalls = callIndex;
+
+            if (posts > 0 && tally.firstCallWithPosts < 0)
+                tally.firstCallWithPosts = callIndex;
+
+            tally.heapCalls += heapCalls;
+            tally.posts += posts;
+            ++tally.calls;
+            std::this_thread::sleep_for (std::chrono::milliseconds (4));
+        }
+
+        done = true;
+    });
+
+    pumpUntil ([&] { return done.load(); }, 60000);
+    audioThread.join();
+    return tally;
 }
 
 // Where the window shows the Threshold knob, and a spot of plain background that the compressor type colours.
@@ -492,6 +555,67 @@ TEST_F (HostedWindow, AudioThreadMakesNoHeapCallWhileTheWindowShowsItsMeters)
     EXPECT_EQ (firstWithHeapCalls.load(), -1)
         << "process call " << firstWithHeapCalls.load() << " made " << allocations << " allocations and "
         << deallocations << " deallocations";
+}
+TEST_F (HostedWindow, AudioThreadPostsNothingWhileTheWindowFollowsTheHost)
+{
+    // A post from the audio thread takes the message queue's lock, which a descheduled message thread may hold for
+    // as long as the scheduler likes. With the window open, the parameter changes a process call brings reach the
+    // window's controls, its listener and the change mark: none of them may post, lock or allocate there.
+    if (! ScopedThreadWaitCount::isAvailable() || ! ScopedThreadAllocationCount::isAvailable())
+        GTEST_SKIP() << "the sanitizer runtime replaces the functions counted";
+
+    ASSERT_TRUE (ScopedThreadWaitCount::bindsLoadedLibraries()) << "the plug-in's locks and posts would go uncounted";
+
+    constexpr int block = 256;
+    prepare (*plugin, 2, 48000.0, block);
+    ProcessCall call (*plugin, 2, block);
+    ASSERT_TRUE (call.isReady());
+    auto window = openWindow (*plugin);
+    ASSERT_NE (window, nullptr);
+
+    // The count sees a post made the way JUCE makes them: an async update triggered from the audio thread.
+    struct Probe : juce::AsyncUpdater
+    {
+        void handleAsyncUpdate() override { ++delivered; }
+        std::atomic<int> delivered { 0 };
+    } probe;
+
+    const auto control = countAudioThread (
+        call, 10, [] (int) { return true; }, [&] { probe.triggerAsyncUpdate(); });
+    EXPECT_EQ (control.firstCallWithPosts, 0);
+    EXPECT_GE (control.posts, 1u);
+    EXPECT_GE (control.locks, 1u); // the queue's own lock
+    EXPECT_TRUE (pumpUntil ([&] { return probe.delivered > 0; })) << "what was counted was no post";
+    probe.cancelPendingUpdate();
+
+    const auto threshold = ProcessCall::parameterId ("threshold");
+    const auto saved = (double) parameter ("threshold").getValue(); // what the live slot holds: the mark goes off
+    const auto everyParameter = AutomationLanes::everyParameter();
+
+    const std::pair<const char*, std::function<bool (int)>> cases[] = {
+        { "the threshold flipping between the saved value and another",
+          [&] (int callIndex) { return call.addChange (threshold, block / 2, callIndex % 2 == 0 ? 0.2 : saved); } },
+        { "every parameter automated", [&] (int callIndex) { return everyParameter.addTo (call, callIndex, block); } },
+    };
+
+    for (const auto& [name, addChanges] : cases)
+    {
+        SCOPED_TRACE (name);
+        const auto tally = countAudioThread (call, 300, addChanges);
+        std::printf ("%s: %d calls, %zu posts, %zu heap calls, %zu mutex locks (%zu found the mutex held)\n",
+                     name,
+                     tally.calls,
+                     tally.posts,
+                     tally.heapCalls,
+                     tally.locks,
+                     tally.contendedLocks);
+
+        EXPECT_TRUE (tally.allProcessed);
+        EXPECT_EQ (tally.posts, 0u) << "first in call " << tally.firstCallWithPosts;
+        EXPECT_EQ (tally.heapCalls, 0u) << "first in call " << tally.firstCallWithHeapCalls;
+    }
+
+    window.reset();
 }
 } // namespace
 } // namespace lumo::host

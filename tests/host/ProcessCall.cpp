@@ -15,6 +15,7 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace lumo::host
@@ -330,6 +331,21 @@ AutomationLanes::AutomationLanes()
             ProcessCall::parameterId (ParamIds::trafoOn),   ProcessCall::parameterId (ParamIds::dualMono) },
       bypass (ProcessCall::parameterId (ParamIds::bypassOn))
 {
+}
+
+AutomationLanes::AutomationLanes (std::vector<juce::uint32> laneIds)
+    : ids (std::move (laneIds)), bypass (ProcessCall::parameterId (ParamIds::bypassOn))
+{
+}
+
+AutomationLanes AutomationLanes::everyParameter()
+{
+    std::vector<juce::uint32> laneIds;
+
+    for (const auto* id : ParamIds::tracked)
+        laneIds.push_back (ProcessCall::parameterId (id));
+
+    return AutomationLanes (std::move (laneIds));
 }
 
 bool AutomationLanes::addTo (ProcessCall& call, int callIndex, int numSamples) const noexcept

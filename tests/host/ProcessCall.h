@@ -70,10 +70,15 @@ class AutomationLanes
 public:
     AutomationLanes();
 
+    /** The same for every parameter the plug-in has: the 21 of a slot moving in points, the bypass turning. */
+    static AutomationLanes everyParameter();
+
     /** Adds the points of the given call; false when the call had no room for them. Allocates nothing. */
     [[nodiscard]] bool addTo (ProcessCall& call, int callIndex, int numSamples) const noexcept;
 
 private:
+    explicit AutomationLanes (std::vector<juce::uint32> laneIds);
+
     std::vector<juce::uint32> ids;
     juce::uint32 bypass = 0;
 };

@@ -29,6 +29,9 @@ VULedBar::VULedBar (const MeterReadingSource& readings)
 
 void VULedBar::timerCallback()
 {
+    if (onTick != nullptr)
+        onTick();
+
     const auto stale = readingsAreStale();
     auto left = source.getOutputLevelDb (0);
     auto right = isStereo() ? source.getOutputLevelDb (1) : left;
