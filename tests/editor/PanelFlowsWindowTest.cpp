@@ -1,16 +1,17 @@
 // The info, about and developer panels as a user opens and closes them, and the about panel's links.
 #include "tests/editor/EditorWindowFixture.h"
 #include "tests/editor/FlowTestHelpers.h"
+#include "tests/support/ChildProcesses.h"
 
 #include "editor/LinkOpener.h"
 #include "engine/ParameterIds.h"
 
-#include <fstream>
 #include <set>
 #include <unistd.h>
 
 namespace
 {
+using lumo::test::childProcesses;
 using lumo::test::EditorOnScreen;
 using lumo::test::infoPanelFollowsTheState;
 using lumo::test::letterKey;
@@ -327,18 +328,6 @@ TEST_F (PanelFlows, GKeepsAnOpenListOrMenuInFront)
 }
 
 /** The processes whose parent is this one, as the kernel lists them. */
-std::set<int> childProcesses()
-{
-    std::set<int> children;
-    const auto me = std::to_string (::getpid());
-    std::ifstream threads ("/proc/self/task/" + me + "/children"); // of the main thread, the message thread here
-
-    for (int pid = 0; threads >> pid;)
-        children.insert (pid);
-
-    return children;
-}
-
 /** A browser that notes the page it was asked for and leaves at once, first on PATH while it exists. */
 class StandInBrowser
 {
