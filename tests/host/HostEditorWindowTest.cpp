@@ -466,6 +466,7 @@ TEST_F (HostedWindow, TwoInstancesShowTheirOwnWindowsAtOnce)
     EXPECT_TRUE (firstAudio.allSound());
     EXPECT_TRUE (secondAudio.allSound());
 }
+
 TEST_F (HostedWindow, AWindowKeepsRunningWhenAnotherInstancesWindowCloses)
 {
     // A host hands both views the same run loop, and the plug-in's timers and repaints run only on it: closing one
@@ -556,6 +557,7 @@ TEST_F (HostedWindow, AudioThreadMakesNoHeapCallWhileTheWindowShowsItsMeters)
         << "process call " << firstWithHeapCalls.load() << " made " << allocations << " allocations and "
         << deallocations << " deallocations";
 }
+
 TEST_F (HostedWindow, AudioThreadPostsNothingWhileTheWindowFollowsTheHost)
 {
     // A post from the audio thread takes the message queue's lock, which a descheduled message thread may hold for
