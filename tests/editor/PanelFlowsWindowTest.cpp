@@ -13,6 +13,7 @@ using lumo::test::liveValue;
 using lumo::test::openWindowOn;
 using lumo::test::pumpMessages;
 using lumo::test::pumpUntil;
+using lumo::test::pumpUntilDelayedStepsHaveRun;
 using lumo::test::waitUntil;
 
 class PanelFlows : public EditorOnScreen
@@ -149,7 +150,8 @@ TEST_F (PanelFlows, GShowsTheDeveloperPanelWithItsV3Switch)
     EXPECT_TRUE (processor.getEngine()->v3Enabled.load());
     EXPECT_EQ (button ("v3Button").getButtonText(), "v3 ON");
     EXPECT_TRUE (button ("v3Button").getToggleState());
-    settle(); // the diagnostic label fills on the window's timer
+    EXPECT_TRUE (waitUntil ([this] { return label ("debugLabel").getText().isNotEmpty(); }))
+        << "the diagnostic label fills on the window's timer";
     saveScreenshot ("developer-panel");
 
     driver.click (button ("v3Button"));
@@ -252,12 +254,16 @@ TEST_F (PanelFlows, APanelReopenedWithinItsFadeOutIsShownInFull)
         pumpMessages (40); // well inside the 150 ms fade
         c.reopen();
 
-        settle (400); // past the end the fade-out would have had, and the about panel's close after it
+        // Its fade-in ends, and it stays so once every step the close left behind has run: the end of the fade-out,
+        // the closed menu's removal, the about panel's close.
+        EXPECT_TRUE (waitUntil (c.isShownInFull));
+        EXPECT_TRUE (pumpUntilDelayedStepsHaveRun());
         EXPECT_TRUE (c.isShownInFull());
         EXPECT_TRUE (c.openerAgrees());
 
         c.close();
-        settle (400);
+        EXPECT_TRUE (waitUntil ([&] { return ! c.isShownInFull(); }));
+        EXPECT_TRUE (pumpUntilDelayedStepsHaveRun());
     }
 }
 } // namespace

@@ -130,7 +130,7 @@ TEST_F (SliderOnScreen, BlockedInputOpensNoFieldAndDisablesOnRelease)
 {
     knob->inputBlocked = true;
     driver.doubleClick (*knob);
-    pumpMessages (50);
+    pumpMessages (50); // a field opens at once, and takes the keyboard at the next message
     EXPECT_EQ (knob->getInlineEditor(), nullptr);
 
     knob->inputBlocked = false;
