@@ -33,7 +33,7 @@ protected:
         further change is needed to bring it there. */
     ::testing::AssertionResult shows (const juce::String& expected)
     {
-        if (pumpUntil ([&] { return shownName() == expected; }, 2000))
+        if (pumpUntil ([&] { return shownName() == expected; }))
             return ::testing::AssertionSuccess();
 
         return ::testing::AssertionFailure()

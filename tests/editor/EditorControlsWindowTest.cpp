@@ -100,7 +100,7 @@ TEST_F (EditorOnScreen, AValueBeingTypedSurvivesTheValueDisplayAndAutomation)
 
     // The display moves on and the host automates Detail meanwhile: the field stays open with what was typed.
     setFromAnotherThread (ParamIds::detail, 8.0f);
-    settle (400);
+    settle (400); // the automation reaches the window at its next message
     ASSERT_NE (field.getCurrentTextEditor(), nullptr) << "the typed value was dropped";
     EXPECT_EQ (field.getCurrentTextEditor()->getText(), "3");
     EXPECT_FLOAT_EQ (field.getAlpha(), 1.0f);
@@ -126,6 +126,6 @@ TEST_F (EditorOnScreen, EscapeInALabelKeepsTheValueAndShowsIt)
 
     EXPECT_DOUBLE_EQ (slider ("detailSlider").getValue(), 2.0);
     EXPECT_NE (slider ("detailSlider").getDisplayPhase(), 0);
-    EXPECT_TRUE (waitUntil ([&] { return field.getText() == "detail"; }, 5000)); // the name comes back
+    EXPECT_TRUE (waitUntil ([&] { return field.getText() == "detail"; })); // the name comes back
 }
 } // namespace

@@ -25,7 +25,7 @@ struct FocusWithInfoPanel : EditorOnScreen
     {
         setFromAnotherThread (ParamIds::threshold, -30.0f);
         setFromAnotherThread (ParamIds::kneeHard, 1.0f);
-        settle (100);
+        ASSERT_TRUE (waitUntil ([this] { return ! editor->isUpdatePending(); })) << "the window never took them in";
     }
 };
 
@@ -101,8 +101,9 @@ TEST_F (FocusWithInfoPanel, FocusElsewhereInTheWindowStillMovesIntoTheOpenPanel)
 
     automate();
 
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    ASSERT_NE (focused, nullptr);
-    EXPECT_TRUE (part ("infoPanel").isParentOf (focused));
+    EXPECT_TRUE (waitUntil ([this] {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        return focused != nullptr && part ("infoPanel").isParentOf (focused);
+    }));
 }
 } // namespace

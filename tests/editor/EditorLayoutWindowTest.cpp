@@ -223,7 +223,7 @@ TEST_F (EditorOnScreen, AMonoLayoutDisablesDualMonoWhateverItHolds)
 
     setFromAnotherThread (ParamIds::dualMono, 0.0f);
     setFromAnotherThread (ParamIds::dualMono, 1.0f);
-    settle();
+    settle(); // the window takes the changes in at its next message
     EXPECT_EQ (dualMono.getButtonText(), "MONO");
     EXPECT_FALSE (dualMono.getToggleState());
 }

@@ -263,7 +263,7 @@ TEST_F (EditorOnScreen, KnobReadoutsWithThePointerBesideThem)
     openEditor();
     for (const auto* knob : { "thresholdKnob", "inputKnob", "outputKnob", "clarityKnob", "toneKnob", "depthKnob" })
         slider (knob).showValue();
-    settle (100);
+    EXPECT_TRUE (waitUntil ([this] { return slider ("depthKnob").getValueAlpha() == 1.0f; })) << "the readouts fade in";
     saveScreenshot ("editor-knob-readouts");
     EXPECT_FLOAT_EQ (slider ("thresholdKnob").getValueAlpha(), 1.0f);
 }
@@ -273,7 +273,6 @@ TEST_F (EditorOnScreen, MetersShowingSignal)
     set (ParamIds::threshold, -40.0f);
     openEditor();
     AudioPump audio (processor, -3.0f);
-    lumo::test::pumpMessages (800);
 
     juce::Image shot;
     const auto lit = [this, &shot] (const char* meter, juce::Colour colour) {

@@ -166,7 +166,7 @@ TEST_F (EditorOnScreen, AClickOnAutoIsNotCutShortByItsOwnEcho)
     EXPECT_EQ (button ("releaseModeButton").getButtonText(), "auto");
 
     // The parameter's echo arrives as an asynchronous update: it sets the button and leaves the cover fading in.
-    ASSERT_TRUE (waitUntil ([&] { return ! EditorTestAccess::isUpdatePending (*editor); }, 100));
+    ASSERT_TRUE (waitUntil ([&] { return ! EditorTestAccess::isUpdatePending (*editor); }));
     EXPECT_EQ (cover.fadeMode, EphemeralOverlay::Mode::show);
     EXPECT_LT (cover.getAlpha(), 0.4f);
     EXPECT_TRUE (waitUntil ([&] { return cover.getAlpha() >= 0.399f; }));
@@ -200,11 +200,11 @@ TEST_F (EditorOnScreen, WhileASlotIsAppliedOnlyTheSwitchesAreRefreshed)
     clock.advance (250);
     setFromAnotherThread (ParamIds::threshold, -31.0f);
     EXPECT_TRUE (EditorTestAccess::isUpdatePending (*editor));
-    settle();
+    ASSERT_TRUE (waitUntil ([&] { return ! EditorTestAccess::isUpdatePending (*editor); }));
 
     setFromAnotherThread (ParamIds::threshold, -32.0f); // still changed: the mark stays, the update still comes
     EXPECT_TRUE (EditorTestAccess::isUpdatePending (*editor));
-    settle();
+    EXPECT_TRUE (waitUntil ([&] { return ! EditorTestAccess::isUpdatePending (*editor); }));
     EXPECT_TRUE (EditorTestAccess::isSlotDirtyCopy (*editor, 0));
 }
 
@@ -228,11 +228,11 @@ TEST_F (EditorOnScreen, TheDeveloperLabelFollowsTheEngineOnlyWhileShown)
     openEditor();
     auto& debug = label ("debugLabel");
     ASSERT_TRUE (debug.getText().isEmpty());
-    settle (450);
+    settle (450); // past two ticks of the window's 200 ms timer, which fills the label when it shows
     EXPECT_TRUE (debug.getText().isEmpty()); // hidden: untouched
 
     EditorTestAccess::setDeveloperPanelVisible (*editor, true);
-    EXPECT_TRUE (waitUntil ([&] { return debug.getText() == processor.getAutoGainDebugText(); }, 1000));
+    EXPECT_TRUE (waitUntil ([&] { return debug.getText() == processor.getAutoGainDebugText(); }));
     EXPECT_TRUE (debug.getText().isNotEmpty());
 }
 

@@ -117,7 +117,7 @@ TEST_F (EditorOnScreen, ClosingOneWindowLeavesTheFadesOfAnotherRunning)
     closeEditor();
 
     EXPECT_TRUE (animator.isAnimating (&theirs));
-    EXPECT_TRUE (waitUntil ([&] { return theirs.getAlpha() > 0.2f; }, 1500)) << "the other window's fade stopped";
+    EXPECT_TRUE (waitUntil ([&] { return theirs.getAlpha() > 0.2f; })) << "the other window's fade stopped";
 
     other.reset();
     EXPECT_FALSE (animator.isAnimating());

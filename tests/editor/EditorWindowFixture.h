@@ -59,10 +59,18 @@ private:
 
 /** Runs the message loop until the condition holds; the window's fades count timer ticks, which a slow machine or a
     sanitizer build delivers late, so the default wait is generous. */
-inline bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+inline bool waitUntil (const std::function<bool()>& condition, int timeoutMs = generousWaitMs)
 {
     return pumpUntil (condition, timeoutMs);
 }
+
+/** The longest a step of the window waits before it runs: the about panel's click catcher outlives its close by
+    210 ms. */
+constexpr int longestDelayedStepMs = 210;
+
+/** Runs the message loop until every step the window has left to run later (a closing menu's removal, the about
+    panel's click catcher) has run: they run late on a loaded machine, so this waits for them, not for a time. */
+inline bool pumpUntilDelayedStepsHaveRun() { return pumpUntilDelayedCallsHaveRun (longestDelayedStepMs); }
 
 /** A processor and its editor on the private screen, as a host shows it; every test drives it through real events
     or parameter changes. */
@@ -70,7 +78,12 @@ class EditorOnScreen : public ::testing::Test
 {
 protected:
     void SetUp() override { processor.prepareToPlay (48000.0, AudioPump::blockSize); }
-    void TearDown() override { closeEditor(); }
+    void TearDown() override
+    {
+        closeEditor();
+        // A step still waiting when the process ends would leak (the sanitized builds' leak check fails the test).
+        EXPECT_TRUE (pumpUntilDelayedStepsHaveRun());
+    }
 
     /** Opens the window the way a host does: createEditor, then onto the screen. Tests that need a processor in a
         particular state set it up first. */

@@ -19,6 +19,7 @@ using lumo::test::liveValue;
 using lumo::test::openWindowOn;
 using lumo::test::pumpMessages;
 using lumo::test::pumpUntil;
+using lumo::test::pumpUntilDelayedStepsHaveRun;
 using lumo::test::reopenedFrom;
 using lumo::test::waitUntil;
 
@@ -147,7 +148,8 @@ TEST_F (PanelFlows, GShowsTheDeveloperPanelWithItsV3Switch)
     EXPECT_TRUE (processor.getEngine()->v3Enabled.load());
     EXPECT_EQ (button ("v3Button").getButtonText(), "v3 ON");
     EXPECT_TRUE (button ("v3Button").getToggleState());
-    settle(); // the diagnostic label fills on the window's timer
+    EXPECT_TRUE (waitUntil ([this] { return label ("debugLabel").getText().isNotEmpty(); }))
+        << "the diagnostic label fills on the window's timer";
     saveScreenshot ("developer-panel");
 
     driver.click (button ("v3Button"));
@@ -178,8 +180,7 @@ TEST_F (PanelFlows, APanelThatASwitchReopensIsDrawnNotJustThere)
     driver.click (button ("infoButton"));
     settle();
     driver.click (button ("infoButton")); // closed with its fade while B is live
-    settle();
-    ASSERT_FALSE (part ("infoPanel").isVisible());
+    ASSERT_TRUE (waitUntil ([this] { return ! part ("infoPanel").isVisible(); }));
 
     driver.click (button ("slotAButton"));
     EXPECT_TRUE (waitUntil ([this] { return isShownInFull (part ("infoPanel")); }))
@@ -278,14 +279,19 @@ TEST_F (PanelFlows, APanelReopenedWithinItsFadeOutIsShownInFull)
         pumpMessages (40); // well inside the 150 ms fade
         c.reopen();
 
-        settle (400); // past the end the fade-out would have had, and the about panel's close after it
+        // Its fade-in ends, and it stays so once every step the close left behind has run: the end of the fade-out,
+        // the closed menu's removal, the about panel's close.
+        EXPECT_TRUE (waitUntil (c.isShownInFull));
+        EXPECT_TRUE (pumpUntilDelayedStepsHaveRun());
         EXPECT_TRUE (c.isShownInFull());
         EXPECT_TRUE (c.openerAgrees());
 
         c.close();
-        settle (400);
+        EXPECT_TRUE (waitUntil ([&] { return ! c.isShownInFull(); }));
+        EXPECT_TRUE (pumpUntilDelayedStepsHaveRun());
     }
 }
+
 // Whatever opens last stays in front: the developer panel that G shows goes behind an open preset list or state menu.
 TEST_F (PanelFlows, GKeepsAnOpenListOrMenuInFront)
 {

@@ -114,11 +114,10 @@ TEST_F (EditorPresetCallout, ACutListOpensWithWhatItFoundAndSaysSoInAQuietLastRo
     auto& list = content.getList();
     const auto noteRow = rowOf (note);
     driver.moveTo (list, list.getRowPosition (noteRow, true).getCentre());
-    settle();
-    EXPECT_EQ (list.getHoverRow(), noteRow);
+    EXPECT_TRUE (waitUntil ([&] { return list.getHoverRow() == noteRow; })) << list.getHoverRow();
     saveScreenshot ("editor-preset-callout-cut-hovered");
     clickRow (note);
-    settle();
+    settle(); // a choice closes the list at once, and a load or a dialog follows at the next message
     EXPECT_EQ (calloutContent(), &content);
     EXPECT_EQ (liveSlotName(), "Factory/Default");
     EXPECT_TRUE (noDialogIsOpen());
@@ -174,7 +173,7 @@ TEST_F (EditorPresetCallout, TheDisplayTogglesItAndAClickThatClosedItDoesNotReop
 
     clock.advance (219); // a click within 220 ms of the close is dropped
     driver.click (part ("presetDisplay"));
-    settle();
+    settle(); // the list would start to show at the next message
     EXPECT_EQ (callout(), nullptr);
 
     clock.advance (1);
@@ -306,7 +305,9 @@ TEST_F (EditorPresetCallout, ClosingTheWindowMidFlowLeavesNothingBehind)
         openEditor();
         c.leaveMidFlow();
         closeEditor();
-        pumpMessages (400); // whatever was posted or fading runs now, and must find the window gone
-        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+        // Whatever was posted or fading runs now, and must find the window gone.
+        EXPECT_TRUE (pumpUntilDelayedStepsHaveRun());
+        EXPECT_TRUE (
+            waitUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
     }
 }

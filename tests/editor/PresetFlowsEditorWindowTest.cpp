@@ -106,14 +106,14 @@ TEST_F (EditorPresetFlows, ALoadShowsNoChangeMarkAndChangesAfterItsGuardDo)
 
     // The load's own changes leave the slot unchanged; a change right after it, within its 250 ms guard, is a change
     // all the same and shows at once.
-    settle();
+    settle(); // the window takes a change in at its next message
     EXPECT_EQ (displayText(), " Vox ");
     set ("threshold", -10.0f);
     EXPECT_TRUE (waitUntil ([&] { return displayText() == " Vox * "; })) << displayText();
 
     clock.advance (250);
     set ("mix", 0.3f);
-    settle();
+    settle(); // the window takes a change in at its next message
     EXPECT_EQ (displayText(), " Vox * ");
     EXPECT_EQ (part ("presetDisplay").getProperties()["presetName"].toString(), "Vox *");
 
@@ -192,7 +192,7 @@ TEST_F (EditorPresetFlows, StepsFollowTheListAndWrapAround)
 
     // The right arrow without Shift is not a step.
     driver.pressKey (previous, juce::KeyPress (juce::KeyPress::rightKey));
-    settle (50);
+    settle (50); // a step loads at once, and its display follows at the next message
     EXPECT_EQ (liveSlotName(), "Factory/Default");
 }
 

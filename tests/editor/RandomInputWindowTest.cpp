@@ -370,9 +370,12 @@ protected:
         return host != nullptr ? dynamic_cast<ZolDialog::PresetNameContent*> (host->getContent()) : nullptr;
     }
 
-    bool anythingOpen()
+    bool anythingOpen() { return openLayers() > 0; }
+
+    int openLayers()
     {
-        return dialog() != nullptr || callout() != nullptr || EditorTestAccess::stateMenu (*editor) != nullptr;
+        return (dialog() != nullptr ? 1 : 0) + (callout() != nullptr ? 1 : 0)
+               + (EditorTestAccess::stateMenu (*editor) != nullptr ? 1 : 0);
     }
 
     //==============================================================================
@@ -403,7 +406,7 @@ protected:
         };
         const auto changed = [this] { return processor.isSlotDirty (processor.isSlotALive() ? 0 : 1); };
 
-        EXPECT_TRUE (pumpUntil ([&] { return marked() == changed(); }, 2000))
+        EXPECT_TRUE (pumpUntil ([&] { return marked() == changed(); }))
             << "the display shows \"" << part ("presetDisplay").getProperties()["presetName"].toString()
             << "\" while slot " << (processor.isSlotALive() ? "A" : "B") << " is " << (changed() ? "" : "un")
             << "changed";
@@ -424,15 +427,16 @@ protected:
     {
         for (int i = 0; i < 6 && anythingOpen(); ++i)
         {
+            const auto layersBefore = openLayers();
             driver.pressKey (*editor, juce::KeyPress (juce::KeyPress::escapeKey));
-            settle (350);
+            pumpUntil ([&] { return openLayers() < layersBefore; }); // a dialog goes after its posted answer
         }
 
         EXPECT_EQ (dialog(), nullptr) << "Escape left a dialog open";
         EXPECT_EQ (callout(), nullptr) << "Escape left the preset list open";
         EXPECT_EQ (EditorTestAccess::stateMenu (*editor), nullptr) << "Escape left a state menu open";
 
-        settle (300); // past every guard a last event may have armed
+        settle (300); // past every guard a last event may have armed: the longest, a slot switch's, lasts 250 ms
         driver.click (button ("slotAButton"));
         EXPECT_TRUE (processor.isSlotALive()) << "a click on A did not make A live";
         expectTheMarkToFollowTheFlag();

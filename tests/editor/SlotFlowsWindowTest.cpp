@@ -164,7 +164,7 @@ TEST_F (SlotFlows, PasteIsOfferedOnlyOnceSomethingWasCopied)
 
     const auto thresholdBefore = liveValue (processor, ParamIds::threshold);
     driver.click (menu->pasteButton);
-    settle();
+    settle(); // a paste would apply at once
     EXPECT_FLOAT_EQ (liveValue (processor, ParamIds::threshold), thresholdBefore);
 
     menu = openStateMenu (*editor, 0);

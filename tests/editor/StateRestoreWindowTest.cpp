@@ -158,8 +158,8 @@ protected:
     /** Nothing is left open, and the window takes the next click: the other slot becomes live. */
     void expectAllClosedAndTheWindowAnswers()
     {
-        waitUntil ([this] { return dialog() == nullptr && numCallOutBoxes() == 0; });
-        settle (400);
+        waitUntil ([this] { return dialog() == nullptr && numCallOutBoxes() == 0 && numModalComponents() == 0; });
+        EXPECT_TRUE (lumo::test::pumpUntilDelayedStepsHaveRun());
         expectNothingLeftOpen();
 
         const auto aWasLive = processor.isSlotALive();
@@ -351,7 +351,7 @@ TEST_P (RestoreWhileOpen, LeavesItWorking)
     restored.changesB = { { ParamIds::threshold, -24.0f } };
     restoreFromHostThread (restored);
     expectShows (restored);
-    settle();
+    settle(); // what the restore closes goes at once, or at the next message
 
     switch (openPart)
     {

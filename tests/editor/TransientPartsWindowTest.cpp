@@ -37,11 +37,12 @@ protected:
         window takes the next click: B becomes the live slot. A closed window is opened again first. */
     void expectGoneAndTheWindowAnswers()
     {
-        // Some roads close on a later message, and a sanitized build on a busy machine delivers them late.
-        if (editor != nullptr)
-            lumo::test::waitUntil ([this] { return dialog() == nullptr && numCallOutBoxes() == 0; });
-
-        settle (400);
+        // Some roads close on a later message or after a fade, and a sanitized build on a busy machine delivers them
+        // late: wait for what closes, and for every step the window left to run later.
+        lumo::test::waitUntil ([this] {
+            return numModalComponents() == 0 && (editor == nullptr || (dialog() == nullptr && numCallOutBoxes() == 0));
+        });
+        EXPECT_TRUE (lumo::test::pumpUntilDelayedStepsHaveRun());
 
         if (editor == nullptr)
         {
@@ -344,7 +345,7 @@ TEST_F (TransientParts, ADialogKeepsTheKeysWhenTheListGoesAfterIt)
 
         EditorTestAccess::closePresetCallout (*editor);
         ASSERT_TRUE (lumo::test::waitUntil ([this] { return numCallOutBoxes() == 0; }));
-        settle (100);
+        settle (100); // the list's going takes nothing else along at a later message
         ASSERT_NE (dialog(), nullptr);
 
         driver.pressKey (*editor, juce::KeyPress (key));
@@ -394,11 +395,11 @@ TEST_F (TransientParts, EachPanelClosesByItsOwnRoads)
     {
         SCOPED_TRACE (c.name);
         c.open();
-        settle();
-        ASSERT_TRUE (part (c.panel).isVisible());
+        ASSERT_TRUE (
+            lumo::test::waitUntil ([&] { return part (c.panel).isVisible() && part (c.panel).getAlpha() > 0.99f; }));
         c.close();
-        settle (300);
-        EXPECT_FALSE (part (c.panel).isVisible());
+        EXPECT_TRUE (lumo::test::waitUntil ([&] { return ! part (c.panel).isVisible(); }));
+        EXPECT_TRUE (lumo::test::pumpUntilDelayedStepsHaveRun()); // the about panel's click catcher goes after it
 
         driver.click (button ("slotBButton"));
         EXPECT_FALSE (processor.isSlotALive());

@@ -22,7 +22,8 @@ namespace lumo::host
 {
 namespace
 {
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
+// Generous: the wait ends as soon as the condition holds, and a sanitized build on a busy machine is slow.
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
 {
     const auto start = juce::Time::getMillisecondCounter();
 

@@ -10,13 +10,17 @@ namespace lumo::test
     happen as they would in a host. */
 void pumpMessages (int milliseconds);
 
+/** How long a test waits for what it expects before it gives up. Only a failing test waits this long: the wait ends as
+    soon as the condition holds, however slow the machine (a sanitizer build, another build beside it, a busy CPU). */
+constexpr int generousWaitMs = 10000;
+
 /** Runs the message loop until the condition holds or the time is up; returns the condition's last answer. */
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000);
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = generousWaitMs);
 
 /** Runs the message loop until every juce::Timer::callAfterDelay call of at most delayMs made before this one has run,
     or the time is up; true when they have. A test that ends with such a call pending would leak it: the process
     exits before the call runs and frees itself. */
-bool pumpUntilDelayedCallsHaveRun (int delayMs, int timeoutMs = 2000);
+bool pumpUntilDelayedCallsHaveRun (int delayMs, int timeoutMs = generousWaitMs);
 
 /** Real input for a component on screen: every event enters through the window's peer and takes the road a user's
     mouse or keyboard takes (hit testing, focus, key listeners, modal handling). Positions are in the target's own

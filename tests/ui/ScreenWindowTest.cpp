@@ -83,7 +83,7 @@ TEST_F (OnScreen, ACallOutBoxStaysOpenWhileTheWindowHasFocus)
     juce::Component::SafePointer<juce::CallOutBox> box (
         &juce::CallOutBox::launchAsynchronously (std::move (content), window.button.getScreenBounds(), nullptr));
 
-    pumpMessages (400);
+    pumpMessages (400); // a box whose window lacks the focus goes at JUCE's check after 200 ms
     EXPECT_NE (box.getComponent(), nullptr);
 
     if (box != nullptr)

@@ -78,7 +78,7 @@ TEST_F (BarButtonOnScreen, HighlightFollowsThePointerUnlessLocked)
     driver.moveTo (button);
     button.setHoverLock (true);
     driver.moveTo (window, { 250, 100 });
-    lumo::test::pumpMessages (300);
+    lumo::test::pumpMessages (300); // twice the 150 ms the highlight would take to fade
     EXPECT_FLOAT_EQ (button.getHighlight(), 1.0f) << "locked: stays lit after the pointer left";
 
     button.setHoverLock (false);

@@ -223,7 +223,8 @@ TEST_F (ScHpfOnScreen, RepaintsWhileItFadesAndNotAtRest)
 
     hz = 150.0f; // from the host
     EXPECT_TRUE (pumpUntil ([this] { return control.getShownText() == "SC HPF: 150hz"; }));
-    EXPECT_GT (requestsDuring (100), 0) << "the cross-fade is under way";
+    recorder->requests = 0;
+    EXPECT_TRUE (pumpUntil ([&] { return recorder->requests > 0; })) << "the cross-fade is under way";
 
     recorder->requests = 0;
     clock.advance (150);

@@ -209,7 +209,7 @@ TEST_F (Dialogs, EscapeInTheNameFieldCancels)
     EXPECT_EQ (texts, std::vector<juce::String> { "Smooth" });
     EXPECT_EQ (editor.openDialogCount, 0);
     EXPECT_TRUE (pumpUntil ([this] { return prompt == nullptr; }));
-    pumpMessages (50);
+    pumpMessages (50);              // an answer comes at once or never
     EXPECT_EQ (results.size(), 1u); // and nothing arrives later
 }
 
@@ -247,7 +247,7 @@ TEST (DialogTeardown, ClosingTheWindowWithADialogOpenOrJustAnsweredIsClean)
             driver.click (prompt->confirmButton);
 
         editor.reset(); // the host closes the window before the message loop runs again
-        pumpMessages (50);
+        pumpMessages (50); // an answer comes at once or never
         EXPECT_EQ (answers, answerFirst ? 1 : 0);
     }
 }

@@ -169,7 +169,7 @@ TEST_F (CalloutWindow, TheActionRowsCallTheirCallbackAndClose)
         }
         else
         {
-            pumpMessages (50);
+            pumpMessages (50); // a row that closes the box posts its deletion at once
             EXPECT_NE (box.getComponent(), nullptr);
             box->dismiss();
             EXPECT_TRUE (pumpUntil ([this] { return box == nullptr; }));
